@@ -1,0 +1,109 @@
+#include "ControllersConfig.h"
+
+#include "BcdClock.h"
+#include "IpAddressText.h"
+
+#include <utility>
+
+int TControllersConfig::FindByAddress(QStringView ipAddress)
+{
+    for (int i = 0; i < SlotCount; ++i) {
+        if (records[i].ip_address.View() == ipAddress) {
+            currentIndex = i;
+            return i;
+        }
+    }
+    return NotFound;
+}
+
+int TControllersConfig::FirstFreeSlot()
+{
+    for (int i = 0; i < SlotCount; ++i) {
+        if (records[i].ip_address.IsEmpty()) {
+            currentIndex = i;
+            return i;
+        }
+    }
+    return NotFound;
+}
+
+void TControllersConfig::SwapRecords(int a, int b)
+{
+    std::swap(records[a], records[b]);
+    for (ControllerRecord &record : records) {
+        for (UnitTableEntry &entry : record.router_address) {
+            if (entry.index == a)
+                entry.index = quint8(b);
+            else if (entry.index == b)
+                entry.index = quint8(a);
+        }
+    }
+}
+
+void TControllersConfig::DeleteRecord(int k)
+{
+    for (int i = k + 1; i < SlotCount; ++i)
+        records[i - 1] = records[i];
+    ControllerRecord &last = records[SlotCount - 1];
+    last = ControllerRecord();
+    for (UnitTableEntry &entry : last.router_address)
+        entry.index = UnitTableEntry::EmptyEntryIndex;
+
+    for (ControllerRecord &record : records) {
+        for (int j = 0; j < UnitTableSize; ++j) {
+            UnitTableEntry &entry = record.router_address[j];
+            if (entry.index == k) {
+                entry.address = 0;
+                entry.port = 0;
+                entry.index = UnitTableEntry::EmptyEntryIndex;
+                for (quint16 &route : record.router_routes)
+                    route &= quint16(~(1u << j));
+            } else if (entry.index > k && entry.index < SlotCount) {
+                --entry.index;
+            }
+        }
+    }
+}
+
+void TControllersConfig::set_cu_ip_addr(QStringView t)
+{
+    const quint32 oldPacked = CuIpAddrPacked();
+    Current().cu_ip_addr.Set(t);
+    const quint32 newPacked = CuIpAddrPacked();
+    for (ControllerRecord &record : records) {
+        for (UnitTableEntry &entry : record.router_address) {
+            if (!entry.IsEmpty() && entry.address == oldPacked)
+                entry.address = newPacked;
+        }
+    }
+}
+
+quint32 TControllersConfig::CuIpAddrPacked() const
+{
+    return PackedIp(Current().cu_ip_addr.View());
+}
+
+bool TControllersConfig::IsValidIpText(QStringView text)
+{
+    return ::IsValidIpText(text);
+}
+
+quint32 TControllersConfig::BcdDate() const
+{
+    return BcdDateWord(Current().clock_date);
+}
+
+void TControllersConfig::SetBcdDate(quint32 word)
+{
+    Current().clock_date = DateFromBcdWord(word);
+}
+
+quint32 TControllersConfig::BcdTime() const
+{
+    return BcdTimeWord(Current().clock_time);
+}
+
+void TControllersConfig::SetBcdTime(quint32 word)
+{
+    Current().clock_time = TimeFromBcdWord(word, Current().clock_time);
+}

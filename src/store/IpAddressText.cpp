@@ -1,0 +1,46 @@
+#include "IpAddressText.h"
+
+quint32 PackedIp(QStringView text)
+{
+    quint32 result = 0;
+    quint32 accumulator = 0;
+    quint32 dots = 0;
+    for (QChar c : text) {
+        if (c == u'.') {
+            result |= accumulator << ((8 * dots) % 32);
+            ++dots;
+            accumulator = 0;
+        } else {
+            accumulator = accumulator * 10u + (quint32(c.unicode()) - 48u);
+        }
+    }
+    return result | (accumulator << 24);
+}
+
+bool IsValidIpText(QStringView text)
+{
+    if (text.isEmpty())
+        return true;
+    if (text.size() > 15)
+        return false;
+    int groups = 0;
+    int digitsInGroup = 0;
+    int value = 0;
+    for (QChar c : text) {
+        if (c == u'.') {
+            if (digitsInGroup == 0)
+                return false;
+            ++groups;
+            digitsInGroup = 0;
+            value = 0;
+        } else if (c >= u'0' && c <= u'9') {
+            value = value * 10 + (c.unicode() - u'0');
+            if (value > 255)
+                return false;
+            ++digitsInGroup;
+        } else {
+            return false;
+        }
+    }
+    return digitsInGroup > 0 && groups == 3;
+}
