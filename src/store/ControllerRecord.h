@@ -65,6 +65,6 @@ struct ControllerRecord
     qint32 day_light_offset = 0;
     TransitionRule dlt_begin;
     TransitionRule dlt_end;
-    QDate clock_date;              // invalid = unset
+    QDate clock_date;               // invalid = unset
     QTime clock_time = QTime(0, 0); // midnight
 };

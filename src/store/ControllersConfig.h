@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <array>
 
 // The configuration of all 64 unit slots and the current-unit cursor. Every field accessor acts
@@ -106,7 +105,11 @@ public:
     void set_router_address_index(int i, quint8 v) { Current().router_address[i].index = v; }
 
     // Summer-time rules, whole and by part.
-    enum class Rule { Begin, End };
+    enum class Rule
+    {
+        Begin,
+        End
+    };
     TransitionRule dlt_begin() const { return Current().dlt_begin; }
     void set_dlt_begin(const TransitionRule &r) { Current().dlt_begin = r; }
     TransitionRule dlt_end() const { return Current().dlt_end; }
@@ -133,7 +136,10 @@ public:
 private:
     ControllerRecord &Current() { return records[currentIndex]; }
     const ControllerRecord &Current() const { return records[currentIndex]; }
-    TransitionRule &RuleOf(Rule r) { return r == Rule::Begin ? Current().dlt_begin : Current().dlt_end; }
+    TransitionRule &RuleOf(Rule r)
+    {
+        return r == Rule::Begin ? Current().dlt_begin : Current().dlt_end;
+    }
     const TransitionRule &RuleOf(Rule r) const
     {
         return r == Rule::Begin ? Current().dlt_begin : Current().dlt_end;

@@ -1,7 +1,6 @@
 #include "ControllersConfig.h"
 
 #include <QTest>
-
 #include <memory>
 
 class TestBcdClock final : public QObject

@@ -2,7 +2,6 @@
 #include "IpAddressText.h"
 
 #include <QTest>
-
 #include <memory>
 
 namespace {
@@ -96,7 +95,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locationStored");
         QTest::addColumn<QString>("serverStored");
         const QString forty = QString(40, u'x');
-        QTest::newRow("fits") << "abc" << "abc" << "abc" << "abc";
+        QTest::newRow("fits") << "abc"
+                              << "abc"
+                              << "abc"
+                              << "abc";
         QTest::newRow("too long") << forty << QString(15, u'x') << QString(31, u'x')
                                   << QString(32, u'x');
         QTest::newRow("diacritics") << QString::fromUtf8("Žilina – sklad č. 2, rampa vľavo!")
@@ -109,7 +111,9 @@ private Q_SLOTS:
             << (QString(14, u'a') + QString::fromUtf8("😀"))
             << (QString(14, u'a') + QString::fromUtf8("😀"));
         QTest::newRow("ends at an embedded zero")
-            << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << "ab" << "ab" << "ab";
+            << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << "ab"
+            << "ab"
+            << "ab";
     }
     void textsAreCutToTheirCapacity()
     {

@@ -1,0 +1,160 @@
+#include "CtrlConfigForm.h"
+
+#include "ErrorDlg.h"
+#include "UiFont.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+TCtrlConfigForm::TCtrlConfigForm(QWidget *parent)
+    : QMainWindow(parent), scrollArea(new QScrollArea(this)), clientArea(new QWidget),
+      ControllersFrame(new QWidget(clientArea)), CtrlDataFrame(new QWidget(clientArea))
+{
+    setObjectName(QStringLiteral("CtrlConfigForm"));
+    setWindowTitle(QStringLiteral("Lumivar konfigurátor riadiacej jednotky"));
+    setFont(UiFont());
+
+    // The client area is a fixed design that scrolls when the window is smaller than it.
+    clientArea->setObjectName(QStringLiteral("ClientArea"));
+    clientArea->setFixedSize(HorizontalRange, VerticalRange);
+    ControllersFrame->setObjectName(QStringLiteral("ControllersFrame"));
+    ControllersFrame->setGeometry(12, 0, 320, 689);
+    CtrlDataFrame->setObjectName(QStringLiteral("CtrlDataFrame"));
+    CtrlDataFrame->setGeometry(340, 0, 912, 690);
+
+    scrollArea->setObjectName(QStringLiteral("ScrollArea"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setWidget(clientArea);
+    scrollArea->horizontalScrollBar()->setSingleStep(ScrollStep);
+    scrollArea->verticalScrollBar()->setSingleStep(ScrollStep);
+    scrollArea->horizontalScrollBar()->setTracking(true);
+    scrollArea->verticalScrollBar()->setTracking(true);
+    scrollArea->viewport()->installEventFilter(this);
+    setCentralWidget(scrollArea);
+
+    BuildMenu();
+    // An outer size of 1280 x 760 leaves a client area of the full range under the menu.
+    resize(HorizontalRange, VerticalRange + menuBar()->sizeHint().height());
+}
+
+TCtrlConfigForm::~TCtrlConfigForm() = default;
+
+void TCtrlConfigForm::BuildMenu()
+{
+    File = menuBar()->addMenu(QStringLiteral("Súbor"));
+    File->setObjectName(QStringLiteral("File"));
+    Open = File->addAction(QStringLiteral("Otvoriť"), this, &TCtrlConfigForm::OnMenuFileOpenClick);
+    Open->setObjectName(QStringLiteral("Open"));
+    Open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Save = File->addAction(QStringLiteral("Uložíť"), this, &TCtrlConfigForm::OnMenuFileSaveClick);
+    Save->setObjectName(QStringLiteral("Save"));
+    Save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAs = File->addAction(QStringLiteral("Uložiť ako..."), this,
+                             &TCtrlConfigForm::OnMenuFileSaveAsClick);
+    SaveAs->setObjectName(QStringLiteral("SaveAs"));
+    Print = File->addAction(QStringLiteral("Tlač"), this, &TCtrlConfigForm::OnMenuFilePrintClick);
+    Print->setObjectName(QStringLiteral("Print"));
+    Print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Exit = File->addAction(QStringLiteral("Koniec"), this, &TCtrlConfigForm::OnMenuFileExitCick);
+    Exit->setObjectName(QStringLiteral("Exit"));
+
+    Help = menuBar()->addMenu(QStringLiteral("Pomocník"));
+    Help->setObjectName(QStringLiteral("Help"));
+    About =
+        Help->addAction(QStringLiteral("O programe"), this, &TCtrlConfigForm::OnMenuHelpAboutClick);
+    About->setObjectName(QStringLiteral("About"));
+}
+
+void TCtrlConfigForm::Activate()
+{
+    if (isMinimized() || isMaximized() || isFullScreen())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TCtrlConfigForm::ScrollBy(bool horizontal, int notches)
+{
+    if (!MouseInside)
+        return;
+    QScrollBar *bar =
+        horizontal ? scrollArea->horizontalScrollBar() : scrollArea->verticalScrollBar();
+    // QScrollBar::setValue keeps the position within its range.
+    bar->setValue(bar->value() + notches * ScrollStep);
+}
+
+bool TCtrlConfigForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scrollArea->viewport() && event->type() == QEvent::Wheel) {
+        // One step per notch; high-resolution wheels add up to whole notches.
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint delta = wheel->angleDelta();
+        wheelRemainder += delta.y() != 0 ? delta.y() : delta.x();
+        const int notches = wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+        wheelRemainder %= QWheelEvent::DefaultDeltasPerStep;
+        const bool ctrl = wheel->modifiers().testFlag(Qt::ControlModifier);
+        for (int i = 0; i < std::abs(notches); ++i) {
+            if (notches < 0)
+                OnMouseWheelDown(ctrl); // turned towards the user
+            else
+                OnMouseWheelUp(ctrl);
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TCtrlConfigForm::enterEvent(QEnterEvent *event)
+{
+    OnMouseEnter();
+    QMainWindow::enterEvent(event);
+}
+
+void TCtrlConfigForm::leaveEvent(QEvent *event)
+{
+    OnMouseLeave();
+    QMainWindow::leaveEvent(event);
+}
+
+void TCtrlConfigForm::closeEvent(QCloseEvent *event)
+{
+    if (modifiedQuery && modifiedQuery()) {
+        TErrorDlg dialog(this);
+        dialog.SetMode(TErrorDlg::ModeYesNo);
+        dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
+        if (dialog.ShowModal() == TErrorDlg::ResultOk)
+            OnMenuFileSaveClick();
+    }
+    // The window closes whatever the answer and whether the save worked.
+    event->accept();
+}
+
+void TCtrlConfigForm::OnMenuFileOpenClick()
+{}
+
+void TCtrlConfigForm::OnMenuFileSaveClick()
+{
+    if (saveCommand)
+        saveCommand();
+}
+
+void TCtrlConfigForm::OnMenuFileSaveAsClick()
+{}
+
+void TCtrlConfigForm::OnMenuFilePrintClick()
+{}
+
+void TCtrlConfigForm::OnMenuFileExitCick()
+{
+    close();
+}
+
+void TCtrlConfigForm::OnMenuHelpAboutClick()
+{}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QScrollArea;
+class QWidget;
+
+// The program's main window: the menu, the scrolling client area holding the controller list on
+// the left and the configuration editor on the right, and the close prompt.
+class TCtrlConfigForm final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TCtrlConfigForm)
+
+public:
+    static constexpr int HorizontalRange = 1264;
+    static constexpr int VerticalRange = 701;
+    static constexpr int ScrollStep = 8;
+
+    explicit TCtrlConfigForm(QWidget *parent = nullptr);
+    ~TCtrlConfigForm() override;
+
+    // Brings the window back to its normal size if minimised or maximised, shows and raises it.
+    void Activate();
+
+    // The window asks these whether the configuration has unsaved changes and how to save it.
+    void SetModifiedQuery(std::function<bool()> query) { modifiedQuery = std::move(query); }
+    void SetSaveCommand(std::function<void()> command) { saveCommand = std::move(command); }
+
+    void OnMouseEnter() { MouseInside = true; }
+    void OnMouseLeave() { MouseInside = false; }
+    void OnMouseWheelDown(bool ctrlHeld) { ScrollBy(ctrlHeld, +1); }
+    void OnMouseWheelUp(bool ctrlHeld) { ScrollBy(ctrlHeld, -1); }
+
+    void OnMenuFileOpenClick();
+    void OnMenuFileSaveClick();
+    void OnMenuFileSaveAsClick();
+    void OnMenuFilePrintClick();
+    void OnMenuFileExitCick();
+    void OnMenuHelpAboutClick();
+
+    bool IsMouseInside() const { return MouseInside; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildMenu();
+    void ScrollBy(bool horizontal, int notches);
+
+    QScrollArea *scrollArea;
+    QWidget *clientArea;
+    QWidget *ControllersFrame;
+    QWidget *CtrlDataFrame;
+    QMenu *File;
+    QMenu *Help;
+    QAction *Open;
+    QAction *Save;
+    QAction *SaveAs;
+    QAction *Print;
+    QAction *Exit;
+    QAction *About;
+
+    bool MouseInside = false;
+    int wheelRemainder = 0;
+    std::function<bool()> modifiedQuery;
+    std::function<void()> saveCommand;
+};

@@ -1,0 +1,44 @@
+#include "LumivarApplication.h"
+
+#include "ErrorDlg.h"
+#include "UiFont.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <exception>
+
+LumivarApplication::LumivarApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("LumivarConfigurator"));
+    setApplicationDisplayName(QStringLiteral("Lumivar konfigurátor riadiacej jednotky"));
+    setOrganizationName(QStringLiteral("Lumivar"));
+    setApplicationVersion(QStringLiteral(LUMIVAR_FILE_VERSION));
+    setFont(UiFont());
+
+    const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
+    QLocale::setDefault(slovak);
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(slovak, QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+}
+
+bool LumivarApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        ShowError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowError(QString());
+    }
+    return false;
+}
+
+void LumivarApplication::ShowError(const QString &message)
+{
+    TErrorDlg dialog;
+    dialog.AddLine(message);
+    dialog.ShowModal();
+}

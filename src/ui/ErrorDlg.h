@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <optional>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// The program's one modal message box: an error box ("Chyba", a centred "OK") as built, switched
+// by SetMode into a two-button question ("Správa"). ShowModal gives ResultOk or ResultCancel;
+// any way of closing other than the positive button counts as Cancel.
+class TErrorDlg final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TErrorDlg)
+
+public:
+    enum Mode
+    {
+        ModeContinueCancel = 1,
+        ModeYesNo = 2
+    };
+    enum ModalResult
+    {
+        ResultOk = 1,
+        ResultCancel = 2
+    };
+
+    // `over` is the window to centre on; null centres on the active window.
+    explicit TErrorDlg(QWidget *over = nullptr);
+
+    void SetMode(int mode);
+    void AddLine(const QString &text);
+    // The face colour behind the controls; destructive confirmations use red.
+    void SetFaceColor(const QColor &color);
+    int ShowModal();
+
+    // Test seam: the next ShowModal returns `result` at once without showing anything, and
+    // records the question's lines and mode for the test to inspect.
+    static void SetNextAnswer(int result);
+    static void ClearNextAnswer();
+    struct Question
+    {
+        QString caption;
+        QStringList lines;
+        bool red = false;
+    };
+    static std::optional<Question> LastQuestion();
+
+    void OnButtonOKClick();
+    void ButtonContinueClick();
+    void ButtonCancelClick();
+
+protected:
+    void reject() override;
+
+private:
+    QPushButton *ButtonOk;
+    QPushButton *ButtonCancel;
+    QPushButton *ButtonContinue;
+    QPlainTextEdit *Memo1;
+    bool red = false;
+};

@@ -1,0 +1,159 @@
+#include "CtrlConfigForm.h"
+#include "ErrorDlg.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+void Wheel(QWidget *target, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF at(10, 10);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(),
+                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void Enter(QWidget *window)
+{
+    QEnterEvent event(QPointF(5, 5), QPointF(5, 5), window->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(window, &event);
+}
+
+} // namespace
+
+class TestCtrlConfigForm final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menuHasCaptionsAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("Open") << "Open"
+                              << "Otvoriť" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Save") << "Save"
+                              << "Uložíť" << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("SaveAs") << "SaveAs"
+                                << "Uložiť ako..." << QKeySequence();
+        QTest::newRow("Print") << "Print"
+                               << "Tlač" << QKeySequence(Qt::CTRL | Qt::Key_P);
+        QTest::newRow("Exit") << "Exit"
+                              << "Koniec" << QKeySequence();
+        QTest::newRow("About") << "About"
+                               << "O programe" << QKeySequence();
+    }
+    void menuHasCaptionsAndShortcuts()
+    {
+        QFETCH(QString, name);
+        TCtrlConfigForm form;
+        auto *action = form.findChild<QAction *>(name);
+        QVERIFY(action);
+        QTEST(action->text(), "caption");
+        QTEST(action->shortcut(), "shortcut");
+    }
+
+    void windowLayout()
+    {
+        TCtrlConfigForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Lumivar konfigurátor riadiacej jednotky"));
+        QCOMPARE(form.findChild<QWidget *>(QStringLiteral("ControllersFrame"))->geometry(),
+                 QRect(12, 0, 320, 689));
+        QCOMPARE(form.findChild<QWidget *>(QStringLiteral("CtrlDataFrame"))->geometry(),
+                 QRect(340, 0, 912, 690));
+        QCOMPARE(form.findChild<QMenu *>(QStringLiteral("File"))->title(), QStringLiteral("Súbor"));
+        QCOMPARE(form.findChild<QMenu *>(QStringLiteral("Help"))->title(),
+                 QStringLiteral("Pomocník"));
+        QCOMPARE(form.font().pixelSize(), 11);
+    }
+
+    void closePrompt_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("not modified: nothing asked") << false << 0 << false << false;
+        QTest::newRow("Áno saves") << true << int(TErrorDlg::ResultOk) << true << true;
+        QTest::newRow("Nie closes without saving")
+            << true << int(TErrorDlg::ResultCancel) << true << false;
+    }
+    void closePrompt()
+    {
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        TCtrlConfigForm form;
+        bool saved = false;
+        form.SetModifiedQuery([modified] { return modified; });
+        form.SetSaveCommand([&saved] { saved = true; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TErrorDlg::SetNextAnswer(answer);
+        // "Koniec" closes the window exactly as its close box does.
+        form.findChild<QAction *>(QStringLiteral("Exit"))->trigger();
+        QVERIFY(!form.isVisible());
+        QTEST(saved, "saved");
+        const auto question = TErrorDlg::LastQuestion();
+        QFETCH(bool, asked);
+        QCOMPARE(bool(question), asked);
+        if (question) {
+            QCOMPARE(question->caption, QStringLiteral("Správa"));
+            QCOMPARE(question->lines.value(0),
+                     QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
+        }
+        TErrorDlg::ClearNextAnswer();
+    }
+
+    void wheelScrollsByStepsWithinRange()
+    {
+        TCtrlConfigForm form;
+        form.resize(600, 400);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *area = form.findChild<QScrollArea *>(QStringLiteral("ScrollArea"));
+        QScrollBar *vertical = area->verticalScrollBar();
+        QScrollBar *horizontal = area->horizontalScrollBar();
+        QCOMPARE(vertical->singleStep(), 8);
+        QWidget *viewport = area->viewport();
+
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&form, &leave);
+        Wheel(viewport, -1);
+        QCOMPARE(vertical->value(), 0); // the pointer is not over the window
+
+        Enter(&form);
+        QVERIFY(form.IsMouseInside());
+        Wheel(viewport, -1);
+        QCOMPARE(vertical->value(), 8);
+        Wheel(viewport, -3);
+        QCOMPARE(vertical->value(), 32);
+        Wheel(viewport, 1);
+        QCOMPARE(vertical->value(), 24);
+        Wheel(viewport, 10);
+        QCOMPARE(vertical->value(), 0);
+
+        Wheel(viewport, -2, Qt::ControlModifier);
+        QCOMPARE(horizontal->value(), 16);
+        QCOMPARE(vertical->value(), 0);
+
+        Wheel(viewport, -1000);
+        QCOMPARE(vertical->value(), vertical->maximum());
+        QCOMPARE(vertical->maximum(), TCtrlConfigForm::VerticalRange - viewport->height());
+        Wheel(viewport, -1);
+        QCOMPARE(vertical->value(), vertical->maximum());
+
+        QCoreApplication::sendEvent(&form, &leave);
+        Wheel(viewport, 1);
+        QCOMPARE(vertical->value(), vertical->maximum());
+    }
+};
+
+QTEST_MAIN(TestCtrlConfigForm)
+#include "TestCtrlConfigForm.moc"

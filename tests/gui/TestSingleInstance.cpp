@@ -1,0 +1,85 @@
+#include "SingleInstance.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// The program started for real, on the offscreen platform, with its own per-user runtime folder.
+std::unique_ptr<QProcess> StartConfigurator(const QString &runtimeDir)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process->setProcessEnvironment(env);
+    process->start(QStringLiteral(LUMIVAR_CONFIGURATOR), {});
+    return process;
+}
+
+bool WaitUntilServing(const QString &runtimeDir)
+{
+    const QString socket = runtimeDir + QStringLiteral("/LumivarCC.socket");
+    return QTest::qWaitFor([&] { return QFile::exists(socket); }, 30000);
+}
+
+} // namespace
+
+class TestSingleInstance final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void secondStartActivatesFirstAndExits()
+    {
+        QTemporaryDir runtime;
+        auto first = StartConfigurator(runtime.path());
+        QVERIFY(first->waitForStarted());
+        QVERIFY(WaitUntilServing(runtime.path()));
+
+        auto second = StartConfigurator(runtime.path());
+        QVERIFY(second->waitForFinished(30000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+
+        QVERIFY(QTest::qWaitFor(
+            [&] { return first->readAllStandardError().contains("Aktivované"); }, 10000));
+        QCOMPARE(first->state(), QProcess::Running);
+        first->kill();
+        first->waitForFinished();
+    }
+
+    void lockOfCrashedCopyDoesNotBlock()
+    {
+        QTemporaryDir runtime;
+        auto crashed = StartConfigurator(runtime.path());
+        QVERIFY(WaitUntilServing(runtime.path()));
+        crashed->kill(); // leaves its lock file and socket behind
+        crashed->waitForFinished();
+        QVERIFY(QFile::exists(runtime.path() + QStringLiteral("/LumivarCC.lock")));
+
+        SingleInstance next(QStringLiteral("LumivarCC"), runtime.path());
+        QVERIFY(next.TryBecomeFirst());
+        QSignalSpy activations(&next, &SingleInstance::ActivationRequested);
+        auto second = StartConfigurator(runtime.path());
+        QVERIFY(QTest::qWaitFor([&] { return !activations.isEmpty(); }, 30000));
+        QVERIFY(second->waitForFinished(30000));
+        QCOMPARE(second->exitCode(), 0);
+    }
+
+    void secondInstanceInProcessIsRefused()
+    {
+        QTemporaryDir runtime;
+        SingleInstance first(QStringLiteral("LumivarCC"), runtime.path());
+        QVERIFY(first.TryBecomeFirst());
+        SingleInstance other(QStringLiteral("LumivarCC"), runtime.path());
+        QVERIFY(!other.TryBecomeFirst());
+    }
+};
+
+QTEST_MAIN(TestSingleInstance)
+#include "TestSingleInstance.moc"
