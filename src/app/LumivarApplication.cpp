@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
 #include <exception>
 
 LumivarApplication::LumivarApplication(int &argc, char **argv) : QApplication(argc, argv)

@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+
 #include <memory>
 
 // Makes sure one copy of the program runs per user. The first copy holds a lock file and listens

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+
 #include <array>
 
 // The configuration of all 64 unit slots and the current-unit cursor. Every field accessor acts

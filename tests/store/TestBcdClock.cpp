@@ -1,6 +1,7 @@
 #include "ControllersConfig.h"
 
 #include <QTest>
+
 #include <memory>
 
 class TestBcdClock final : public QObject

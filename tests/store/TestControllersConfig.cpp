@@ -2,6 +2,7 @@
 #include "IpAddressText.h"
 
 #include <QTest>
+
 #include <memory>
 
 namespace {
