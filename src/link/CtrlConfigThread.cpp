@@ -1,0 +1,125 @@
+#include "CtrlConfigThread.h"
+
+#include "LinkClient.h"
+#include "LinkJobs.h"
+
+#include <QEventLoop>
+
+TCtrlConfigThread::TCtrlConfigThread(QObject *parent) : QThread(parent)
+{
+    // Qt names the system thread after the object, for debuggers.
+    setObjectName(QStringLiteral("CtrlConfigThread"));
+    start();
+}
+
+TCtrlConfigThread::~TCtrlConfigThread()
+{
+    Stop();
+}
+
+void TCtrlConfigThread::Attach(JobObserver *listFrame, JobObserver *editorFrame,
+                               TControllersConfig *store)
+{
+    this->listFrame = listFrame;
+    this->editorFrame = editorFrame;
+    this->store = store;
+}
+
+bool TCtrlConfigThread::RequestJob(LinkClient *client, int code)
+{
+    if (code == JobNone || !isRunning())
+        return false;
+    if (client && client->Thread() != QThread::currentThread())
+        return false;
+    bool idle = false;
+    if (!busy.compare_exchange_strong(idle, true, std::memory_order_acq_rel))
+        return false;
+    if (client)
+        client->MoveToThread(this);
+    this->client = client;
+    {
+        std::lock_guard lock(wakeMutex);
+        job.store(code, std::memory_order_release);
+    }
+    wake.notify_one();
+    return true;
+}
+
+void TCtrlConfigThread::Stop()
+{
+    {
+        std::lock_guard lock(wakeMutex);
+        stopRequested = true;
+    }
+    wake.notify_one();
+    if (QThread::currentThread() != thread() || isFinished() || !isRunning()) {
+        wait();
+        return;
+    }
+    // A job may still need its progress and end steps run here.
+    QEventLoop loop;
+    connect(this, &QThread::finished, &loop, &QEventLoop::quit);
+    if (!isFinished())
+        loop.exec();
+    wait();
+}
+
+void TCtrlConfigThread::run()
+{
+    for (;;) {
+        int code = JobNone;
+        {
+            std::unique_lock lock(wakeMutex);
+            wake.wait(lock, [this] {
+                return stopRequested || job.load(std::memory_order_acquire) != JobNone;
+            });
+            code = job.load(std::memory_order_acquire);
+        }
+        // A job handed over before the stop is still run.
+        if (code == JobNone)
+            return;
+        RunJob(code);
+    }
+}
+
+void TCtrlConfigThread::RunJob(int code)
+{
+    OnOwnerThread([this] {
+        if (listFrame)
+            listFrame->JobStarted();
+        if (editorFrame)
+            editorFrame->JobStarted();
+    });
+
+    JobOutcome outcome;
+    outcome.job = code;
+    if (client && store) {
+        const auto progress = [this](const QString &title, int itemNumber, int itemTotal) {
+            if (listFrame)
+                OnOwnerThread([&] { listFrame->JobProgress(title, itemNumber, itemTotal); });
+        };
+        outcome = RunLinkJob(code, *store, *client, frame, progress);
+        // The end step disconnects the client on the owner's thread.
+        client->MoveToThread(thread());
+    } else if (IsKnownLinkJob(code)) {
+        outcome.completed = false;
+        outcome.reason = JobOutcome::StopReason::ConnectionLost;
+        outcome.detail = QStringLiteral("Spojenie s jednotkou nie je nadviazané.");
+    }
+    client = nullptr;
+
+    job.store(JobNone, std::memory_order_release);
+    OnOwnerThread([this, &outcome] {
+        if (listFrame)
+            listFrame->JobFinished(outcome);
+        if (editorFrame)
+            editorFrame->JobFinished(outcome);
+    });
+    busy.store(false, std::memory_order_release);
+}
+
+template <typename Step> void TCtrlConfigThread::OnOwnerThread(Step step)
+{
+    // `this` belongs to the owner's thread, so the call is queued there and waited for.
+    QMetaObject::invokeMethod(this, step, Qt::BlockingQueuedConnection);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "JobObserver.h"
+#include "LinkFrame.h"
+#include "LinkJob.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+class LinkClient;
+class TControllersConfig;
+
+// The one background thread of the program: it runs the jobs handed over by the controller
+// list against a control unit, so that the window stays responsive. Its start, progress and end
+// steps run on the thread that created it (the window's), while the worker waits for them.
+//
+// Hand-over: the caller connects the client on its own thread, then RequestJob moves the
+// client's socket to the worker, stores the client and then the job code (release). The worker
+// sees the code (acquire), runs the job, moves the socket back, resets the code to 0 and runs
+// the end step, in which the owner disconnects the client.
+class TCtrlConfigThread final : public QThread
+{
+    Q_OBJECT
+
+public:
+    // Starts the thread at once; it sleeps until a job is handed over.
+    explicit TCtrlConfigThread(QObject *parent = nullptr);
+    // Stops the thread (see Stop) if that has not been done.
+    ~TCtrlConfigThread() override;
+    Q_DISABLE_COPY_MOVE(TCtrlConfigThread)
+
+    // Either observer may be null. Call before the first job.
+    void Attach(JobObserver *listFrame, JobObserver *editorFrame, TControllersConfig *store);
+
+    // Hand a connected client and a job to the worker and return at once. Refused (false,
+    // nothing changes) while a job runs, until its end step has returned, and when the client
+    // does not belong to the calling thread. A code that is no job still runs the start and
+    // end steps.
+    bool RequestReadAll(LinkClient *client) { return RequestJob(client, JobReadAll); }
+    bool RequestJob(LinkClient *client, int code);
+
+    // True from a hand-over until the job's end step has returned.
+    bool IsBusy() const { return busy.load(std::memory_order_acquire); }
+
+    // Asks the thread to end and waits until it has. A running job is completed first, end
+    // step included; meanwhile this thread keeps serving the worker's steps (and everything
+    // else in its event queue), so the two threads never wait for each other.
+    void Stop();
+
+protected:
+    void run() override;
+
+private:
+    void RunJob(int code);
+    // Runs `step` on the owner's thread and waits until it has returned.
+    template <typename Step> void OnOwnerThread(Step step);
+
+    JobObserver *listFrame = nullptr;
+    JobObserver *editorFrame = nullptr;
+    TControllersConfig *store = nullptr;
+    LinkClient *client = nullptr;
+    std::atomic<int> job{JobNone};
+    std::atomic<bool> busy{false};
+
+    // Only for sleeping while idle: the worker is woken by a hand-over or by Stop.
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    bool stopRequested = false;
+
+    // Belongs to the worker; all zero at creation and reused by every exchange.
+    LinkFrame frame;
+};

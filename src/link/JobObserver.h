@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// How a job ended. `item` is the number the progress display showed for the step where the job
+// stopped (from 1), or -1 when it stopped at an opening or closing command frame.
+struct JobOutcome
+{                          // what happened, for telling the user
+    bool completed = true; // false: the job was stopped
+    enum class StopReason
+    {
+        None,
+        NoAnswer,
+        ConnectionLost
+    } reason = StopReason::None;
+    QString section;         // section title where it stopped ("" if before any section)
+    int item = -1;           // item number where it stopped
+    int unansweredItems = 0; // exchanges that got no reply in the whole job
+    QString detail;          // transport error text, Slovak where we write it
+    int job = 0;             // the LinkJob code that ran
+};
+
+// The link worker's way to the window (and to the command-line tool): each call runs on the
+// thread that owns the worker, while the worker waits.
+class JobObserver
+{
+public:
+    virtual ~JobObserver() = default;
+    virtual void JobStarted() = 0;
+    virtual void JobProgress(const QString & /*sectionTitle*/, int /*itemNumber*/,
+                             int /*itemTotal*/)
+    {}
+    virtual void JobFinished(const JobOutcome &outcome) = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "LinkFrame.h"
+
+class TControllersConfig;
+
+// What each item of the units' sections carries, in both directions of the client: the write
+// request built from the current record, and a read reply stored into it.
+
+inline constexpr int AddressTextField = 16;
+inline constexpr int LongTextField = 32;
+// What the units expect in item 6 of the addresses.
+inline constexpr quint32 AddressesConstant = 50000;
+// Items of the addresses and clock sections whose bytes the check sum of item 7 covers.
+inline constexpr int CheckSumItem = 7;
+
+// The `length` byte of a write of the item; 0 for items that are never written.
+quint8 WriteLength(int section, int item);
+
+// A complete write request of the item from the current record. `checkSum` is what item 7 of
+// the addresses and the clock carries; the other items ignore it.
+void FillWriteRequest(LinkFrame &frame, const TControllersConfig &store, int section, int item,
+                      quint32 checkSum);
+
+// Stores a read reply of the item into the current record. Items whose reply carries nothing
+// of the record (1/6, 1/7, 1/9, 1/10, 1/11, 5/7) change nothing.
+void StoreReadReply(const LinkFrame &frame, TControllersConfig &store, int section, int item);

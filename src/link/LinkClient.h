@@ -1,0 +1,67 @@
+#pragma once
+
+#include "LinkTimeouts.h"
+
+#include <QAbstractSocket>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+class LinkFrame;
+class QThread;
+class QTcpSocket;
+
+enum class ExchangeResult
+{
+    Replied,        // a whole reply is in the frame
+    NoReply,        // nothing, or only part of a reply, came in time; the frame is unchanged
+    TransportError, // the connection is closed or failed; the frame is unchanged
+};
+
+// The TCP connection to one control unit. It is connected and disconnected on the thread it
+// belongs to (the window's), and handed to the link worker for the exchanges of a job: a Qt
+// socket may only be used from the thread it lives in, so the hand-over moves it there and the
+// worker moves it back before the job's end step.
+class LinkClient final
+{
+public:
+    explicit LinkClient(const LinkTimeouts &timeouts = {});
+    ~LinkClient();
+    Q_DISABLE_COPY_MOVE(LinkClient)
+
+    // Blocks until connected or failed (at most ConnectMs). A failure leaves the reason in
+    // ErrorText, e.g. "Nepodarilo sa pripojiť k 10.0.0.5:50000: spojenie bolo odmietnuté".
+    bool Connect(const QString &host, quint16 port);
+    // Closes the connection and drops whatever was received and not read.
+    void Disconnect();
+    bool IsConnected() const;
+    QString Host() const { return host; }
+    quint16 Port() const { return port; }
+
+    // The last failure of Connect or Exchange, in Slovak.
+    QString ErrorText() const { return errorText; }
+
+    // Sends the frame's 37 bytes and replaces them with the reply. Input that was already
+    // waiting (a late reply to an earlier request) is dropped first, so that it cannot be taken
+    // for this request's reply.
+    ExchangeResult Exchange(LinkFrame &frame);
+
+    // The thread the connection belongs to; MoveToThread may only be called from it.
+    QThread *Thread() const;
+    void MoveToThread(QThread *target);
+
+    const LinkTimeouts &Timeouts() const { return timeouts; }
+
+    // Slovak wording of the socket errors a user may meet.
+    static QString SocketErrorText(QAbstractSocket::SocketError error, const QString &fallback);
+
+private:
+    ExchangeResult Lost();
+
+    LinkTimeouts timeouts;
+    std::unique_ptr<QTcpSocket> socket;
+    QString host;
+    quint16 port = 0;
+    QString errorText;
+};
