@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class QIODevice;
+class TControllersConfig;
+
+// Outcome of a file operation; `error` is the Slovak message to show when `ok` is false.
+struct FileResult
+{
+    bool ok = true;
+    QString error;
+};
+
+struct ReadConfigurationResult : FileResult
+{
+    // Slots 0 .. slotsRead-1 received values from the file (the last one perhaps only in part,
+    // when reading stopped at a bad value). 0 when the root element has another name.
+    int slotsRead = 0;
+};
+
+// Saves all 64 slots, used or empty, as a ".ccf" document. `versionText` is the program's file
+// version, `created` the local time of the save. The document goes to a temporary file in the
+// target's folder that replaces the target only once it is complete, so a failed save leaves
+// the previous file as it was. The store is not changed.
+FileResult WriteConfiguration(const TControllersConfig &store, const QString &path,
+                              const QString &versionText, const QDateTime &created);
+FileResult WriteConfiguration(const TControllersConfig &store, QIODevice &device,
+                              const QString &versionText, const QDateTime &created);
+
+// Loads a ".ccf" document into the store: the i-th element under the root fills slot i; slots
+// the file does not reach keep their contents. A file that cannot be read or is not
+// well-formed XML changes nothing. A bad or missing value stops the reading with an error;
+// what was read before it stays. `cu_ip_addr` is stored as it is, without touching the unit
+// tables of other slots. CurrentIndex is the same afterwards as before.
+ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QString &path);
+ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QByteArray &document);

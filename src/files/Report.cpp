@@ -1,0 +1,169 @@
+#include "Report.h"
+
+#include "RouteLineText.h"
+
+#include <array>
+
+namespace {
+
+constexpr qsizetype SeparatorLength = 102; // two unit-table entries of 51 characters
+constexpr qsizetype LabelWidth = 15;
+constexpr qsizetype ValueWidth = 36;
+
+constexpr std::array<QStringView, 12> MonthNames = {
+    u"Január   ", u"Február  ", u"Marec    ", u"Apríl    ", u"Máj      ", u"Jún      ",
+    u"Júl      ", u"August   ", u"September", u"Október  ", u"Novenber ", u"December "};
+
+// Monday first; a stored weekday w (0 = Sunday) is name (w + 6) mod 7.
+constexpr std::array<QStringView, 7> WeekdayNames = {
+    u"Pondelok", u"Utorok  ", u"Streda  ", u"Štvrtok ", u"Piatok  ", u"Sobota  ", u"Nedeľa  "};
+
+// Shown for values no table has a name for.
+constexpr QStringView Unknown = u"???";
+
+QString YesNo(quint32 value)
+{
+    return value != 0 ? QStringLiteral("Áno") : QStringLiteral("Nie");
+}
+
+QString Padded(QStringView text, qsizetype width)
+{
+    return text.toString().leftJustified(width);
+}
+
+QString MonthName(quint16 month)
+{
+    if (month < 1 || month > MonthNames.size())
+        return Padded(Unknown, MonthNames[0].size());
+    return MonthNames[month - 1].toString();
+}
+
+QString RuleLine(QStringView label, const TransitionRule &rule)
+{
+    return label + QString::asprintf(" %d. ", rule.day) + WeekdayNames[(rule.weekday + 6) % 7] +
+           u" - " + MonthName(rule.month) + QString::asprintf("   %d:%02d", rule.hour, rule.minute);
+}
+
+QString UnitTableEntryText(const TControllersConfig &store, int k)
+{
+    const quint8 slot = store.router_address_index(k);
+    QString name;
+    if (slot == UnitTableEntry::EmptyEntryIndex)
+        name = QStringLiteral("---");
+    else if (slot < TControllersConfig::SlotCount)
+        name = store.Record(slot).location.Text();
+    else
+        name = Unknown.toString();
+    return QString::asprintf("RJ %02d:         ", k) + name.leftJustified(ValueWidth);
+}
+
+QString RouteLines(const TControllersConfig &store, int first, int count)
+{
+    QString line;
+    for (int source = first; source < first + count; ++source)
+        line += RouteLineText(store, source, true);
+    return line;
+}
+
+QString TimeZoneLine(qint32 timeZone)
+{
+    // Stored as the negated offset from UTC.
+    const qint64 minutes = qAbs(qint64(timeZone));
+    return QStringLiteral("Časové pásmo: UTC") + u' ' + (timeZone <= 0 ? u'+' : u'-') + u' ' +
+           QString::asprintf("%lld:%02lld", minutes / 60, minutes % 60);
+}
+
+QString StampLine(const QDateTime &now)
+{
+    const QDate date = now.date();
+    const QTime time = now.time();
+    return QString::asprintf("%2d.%2d.%4d     %02d:%02d:%02d", date.day(), date.month(),
+                             date.year(), time.hour(), time.minute(), time.second());
+}
+
+// The lines of the current slot.
+QStringList UnitLines(const TControllersConfig &store, const QDateTime &now)
+{
+    const QString separator(SeparatorLength, u'-');
+    QStringList lines;
+    lines.reserve(ReportUnitLineCount);
+
+    lines << ReportTitle.toString() << QString() << QString() << QStringLiteral("Riadiaca jednotka")
+          << QString();
+    lines << Padded(u"Verzia:", LabelWidth) +
+                 QString::asprintf("%d.%03d", store.version_major(), store.version_minor());
+    lines << Padded(u"Názov:", LabelWidth) + store.location();
+    lines << separator;
+
+    lines << QStringLiteral("Adresy.") << QString();
+    lines << Padded(u"IP adresa:", LabelWidth) + store.cu_ip_addr().leftJustified(ValueWidth);
+    lines << Padded(u"Mask:", LabelWidth) + store.mask().leftJustified(ValueWidth) +
+                 Padded(u"Gateway:", LabelWidth) + store.gateway();
+    lines << Padded(u"DNS:", LabelWidth) + store.dns().leftJustified(ValueWidth) +
+                 Padded(u"DNS2:", LabelWidth) + store.dns2();
+    lines << separator;
+
+    lines << QStringLiteral("Smerovanie správ.") << QString();
+    for (int k = 0; k < UnitTableSize; k += 2)
+        lines << UnitTableEntryText(store, k) + UnitTableEntryText(store, k + 1);
+    lines << QString();
+    lines << RouteLineText(store, RouteSource::AllLuminaires, true);
+    lines << QString();
+    for (int source = RouteSource::FirstGroup; source < RouteSource::FirstLuminaire; source += 4)
+        lines << RouteLines(store, source, 4);
+    lines << QString();
+    for (int source = RouteSource::FirstLuminaire; source < RouteSource::ShownCount; source += 4)
+        lines << RouteLines(store, source, 4);
+    lines << separator;
+
+    lines << QStringLiteral("Dátum a čas.") << QString();
+    lines << QStringLiteral("Automatická synchronizácia času s časovým serverom: ") +
+                 YesNo(store.server_enebled());
+    if (store.server_enebled() != 0)
+        lines << QStringLiteral("Časový server: ") + store.server_name();
+    else
+        lines << QStringLiteral("Časový server:   ---");
+    lines << QString();
+    lines << TimeZoneLine(store.time_zone());
+    lines << QString();
+    lines << QStringLiteral("Automatický prechod na letný čas: ") + YesNo(store.dst_dlt_change());
+    const TransitionRule begin = store.dlt_begin();
+    if (begin.year == 0)
+        lines << QStringLiteral("Zmena na letný čas sa uskutoční každý rok.");
+    else
+        lines << QStringLiteral("Zmena na letný čas sa uskutoční len v roku %1.").arg(begin.year);
+    lines << RuleLine(u"Začiatok letného času:", begin);
+    lines << RuleLine(u"Koniec letného času:  ", store.dlt_end());
+    lines << separator;
+
+    lines << QStringLiteral("Zaznamenávanie výkonu.") << QString();
+    lines << QStringLiteral("Zaznamenávanie výkonu je aktívne: ") + YesNo(store.active());
+    lines << QStringLiteral("Maximálne výkony svietidiel:");
+    for (int first = 0; first < LuminaireCount; first += 8) {
+        QString line;
+        for (int i = first; i < first + 8; ++i)
+            line += QString::asprintf("A %02d %5d   ", i, store.max_powers(i));
+        lines << line;
+    }
+    lines << separator;
+    lines << StampLine(now);
+    return lines;
+}
+
+} // namespace
+
+int BuildReport(TControllersConfig &store, ReportPages &pages,
+                const std::function<QDateTime()> &now)
+{
+    const int remembered = store.CurrentIndex();
+    int n = 0;
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+        store.SetCurrentIndex(slot);
+        if (store.cu_ip_addr().isEmpty())
+            continue;
+        pages[n] = UnitLines(store, now());
+        ++n;
+    }
+    store.SetCurrentIndex(remembered);
+    return n;
+}

@@ -1,0 +1,119 @@
+#include "ReportDrawing.h"
+
+#include "Report.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+QFont ReportFont()
+{
+    QFont font;
+    if (QFontDatabase::hasFamily(QStringLiteral("Courier New")))
+        font = QFont(QStringLiteral("Courier New"));
+    else if (QFontDatabase::hasFamily(QStringLiteral("Liberation Mono")))
+        font = QFont(QStringLiteral("Liberation Mono"));
+    else
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(8);
+    return font;
+}
+
+ReportLayout ReportLayoutFor(QPaintDevice &device)
+{
+    ReportLayout layout;
+    layout.font = ReportFont();
+    const int resolution = device.logicalDpiY();
+    if (resolution > 0 && resolution < ReportLayout::MinimumResolution) {
+        layout.scale = qreal(resolution) / ReportLayout::MinimumResolution;
+        // The painter's scale shrinks the font again, so it ends up at its point size.
+        layout.font.setPointSizeF(layout.font.pointSizeF() / layout.scale);
+    }
+    layout.lineHeight = QFontMetrics(layout.font, &device).height();
+    layout.pageHeight = int(device.height() / layout.scale);
+    return layout;
+}
+
+QList<int> ReportSheetLines(int lineCount, int lineHeight, int pageHeight)
+{
+    QList<int> sheets;
+    int c = 0;
+    for (int line = 0; line < lineCount; ++line) {
+        // The first line of a sheet stays on it whatever the sheet's height, so that a tiny
+        // page cannot produce a run of empty sheets.
+        if (c > 0 && c * lineHeight + ReportLayout::BottomReserve > pageHeight) {
+            sheets << c;
+            c = 0;
+        }
+        ++c;
+    }
+    if (c > 0)
+        sheets << c;
+    return sheets;
+}
+
+void DrawReport(QPainter &painter, QPagedPaintDevice &device, std::span<const QStringList> pages)
+{
+    const ReportLayout layout = ReportLayoutFor(device);
+    painter.save();
+    painter.scale(layout.scale, layout.scale);
+    painter.setFont(layout.font);
+    painter.setPen(Qt::black);
+    const int ascent = QFontMetrics(layout.font, &device).ascent();
+
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            device.newPage();
+        const QStringList &lines = pages[p];
+        int line = 0;
+        for (const int count :
+             ReportSheetLines(int(lines.size()), layout.lineHeight, layout.pageHeight)) {
+            if (line > 0)
+                device.newPage();
+            for (int c = 0; c < count; ++c, ++line) {
+                if (!lines[line].isEmpty()) {
+                    painter.drawText(QPoint(ReportLayout::Left,
+                                            ReportLayout::Top + c * layout.lineHeight + ascent),
+                                     lines[line]);
+                }
+            }
+        }
+    }
+    painter.restore();
+}
+
+FileResult RenderReportPdf(std::span<const QStringList> pages, const QString &path,
+                           const QPageSize &pageSize, int resolution)
+{
+    const auto failed = [&path](const QString &reason) {
+        return FileResult{false, QStringLiteral("Tlačovú zostavu „%1“ sa nepodarilo uložiť: %2.")
+                                     .arg(QDir::toNativeSeparators(path), reason)};
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(ReportTitle.toString());
+        writer.setCreator(ReportTitle.toString());
+        writer.setResolution(resolution);
+        writer.setPageSize(pageSize);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return failed(QStringLiteral("PDF sa nedá vytvoriť"));
+        }
+        DrawReport(painter, writer, pages);
+        painter.end();
+    }
+    if (!file.commit())
+        return failed(file.errorString());
+    return {};
+}
