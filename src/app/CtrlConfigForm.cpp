@@ -1,5 +1,9 @@
 #include "CtrlConfigForm.h"
 
+#include "ControllersConfig.h"
+#include "ControllersFrame.h"
+#include "CtrlConfigThread.h"
+#include "CtrlDataFrame.h"
 #include "ErrorDlg.h"
 #include "UiFont.h"
 
@@ -9,11 +13,13 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 TCtrlConfigForm::TCtrlConfigForm(QWidget *parent)
     : QMainWindow(parent), scrollArea(new QScrollArea(this)), clientArea(new QWidget),
-      ControllersFrame(new QWidget(clientArea)), CtrlDataFrame(new QWidget(clientArea))
+      ControllersFrame(new TControllersFrame(clientArea)),
+      CtrlDataFrame(new TCtrlDataFrame(clientArea))
 {
     setObjectName(QStringLiteral("CtrlConfigForm"));
     setWindowTitle(QStringLiteral("Lumivar konfigurátor riadiacej jednotky"));
@@ -22,9 +28,7 @@ TCtrlConfigForm::TCtrlConfigForm(QWidget *parent)
     // The client area is a fixed design that scrolls when the window is smaller than it.
     clientArea->setObjectName(QStringLiteral("ClientArea"));
     clientArea->setFixedSize(HorizontalRange, VerticalRange);
-    ControllersFrame->setObjectName(QStringLiteral("ControllersFrame"));
     ControllersFrame->setGeometry(12, 0, 320, 689);
-    CtrlDataFrame->setObjectName(QStringLiteral("CtrlDataFrame"));
     CtrlDataFrame->setGeometry(340, 0, 912, 690);
 
     scrollArea->setObjectName(QStringLiteral("ScrollArea"));
@@ -40,9 +44,47 @@ TCtrlConfigForm::TCtrlConfigForm(QWidget *parent)
     BuildMenu();
     // An outer size of 1280 x 760 leaves a client area of the full range under the menu.
     resize(HorizontalRange, VerticalRange + menuBar()->sizeHint().height());
+
+    OnCreate();
 }
 
-TCtrlConfigForm::~TCtrlConfigForm() = default;
+TCtrlConfigForm::~TCtrlConfigForm()
+{
+    OnDestroy();
+}
+
+void TCtrlConfigForm::OnCreate()
+{
+    worker = std::make_unique<TCtrlConfigThread>();
+    store = std::make_unique<TControllersConfig>();
+    ControllersFrame->Attach(CtrlDataFrame, store.get(), worker.get());
+    CtrlDataFrame->Attach(ControllersFrame, store.get());
+    worker->Attach(ControllersFrame, CtrlDataFrame, store.get());
+    ReportPages = std::make_unique<std::array<QStringList, 64>>();
+    connect(ControllersFrame, &TControllersFrame::JobRunning, this, &TCtrlConfigForm::OnJobRunning);
+}
+
+void TCtrlConfigForm::OnDestroy()
+{
+    ReportPages.reset();
+    // A running job is completed first; its steps are still served while we wait.
+    worker->Stop();
+    worker.reset();
+    store.reset();
+    ControllersFrame->ReleaseClient();
+}
+
+void TCtrlConfigForm::OnJobRunning(bool running)
+{
+    // The file commands move the current unit over all slots: never while the worker uses it.
+    for (QAction *command : {Open, Save, SaveAs, Print})
+        command->setEnabled(!running);
+    CtrlDataFrame->SetResetTablesAllowed(!running);
+    if (!running && closeAfterJob) {
+        closeAfterJob = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
 
 void TCtrlConfigForm::BuildMenu()
 {
@@ -125,7 +167,13 @@ void TCtrlConfigForm::leaveEvent(QEvent *event)
 
 void TCtrlConfigForm::closeEvent(QCloseEvent *event)
 {
-    if (modifiedQuery && modifiedQuery()) {
+    if (worker->IsBusy()) {
+        // The job finishes first (its progress stays visible); then the window closes.
+        closeAfterJob = true;
+        event->ignore();
+        return;
+    }
+    if (CtrlDataFrame->IsModified()) {
         TErrorDlg dialog(this);
         dialog.SetMode(TErrorDlg::ModeYesNo);
         dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
+#include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
 class QScrollArea;
 class QWidget;
+class TControllersConfig;
+class TControllersFrame;
+class TCtrlConfigThread;
+class TCtrlDataFrame;
 
 // The program's main window: the menu, the scrolling client area holding the controller list on
 // the left and the configuration editor on the right, and the close prompt.
@@ -27,8 +34,7 @@ public:
     // Brings the window back to its normal size if minimised or maximised, shows and raises it.
     void Activate();
 
-    // The window asks these whether the configuration has unsaved changes and how to save it.
-    void SetModifiedQuery(std::function<bool()> query) { modifiedQuery = std::move(query); }
+    // How the close prompt's "Áno" saves.
     void SetSaveCommand(std::function<void()> command) { saveCommand = std::move(command); }
 
     void OnMouseEnter() { MouseInside = true; }
@@ -52,13 +58,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void OnCreate();
+    void OnDestroy();
+    void OnJobRunning(bool running);
     void BuildMenu();
     void ScrollBy(bool horizontal, int notches);
 
     QScrollArea *scrollArea;
     QWidget *clientArea;
-    QWidget *ControllersFrame;
-    QWidget *CtrlDataFrame;
+    TControllersFrame *ControllersFrame;
+    TCtrlDataFrame *CtrlDataFrame;
     QMenu *File;
     QMenu *Help;
     QAction *Open;
@@ -68,8 +77,12 @@ private:
     QAction *Exit;
     QAction *About;
 
+    std::unique_ptr<TCtrlConfigThread> worker;
+    std::unique_ptr<TControllersConfig> store;
+    std::unique_ptr<std::array<QStringList, 64>> ReportPages;
+    QString FileName;
     bool MouseInside = false;
     int wheelRemainder = 0;
-    std::function<bool()> modifiedQuery;
+    bool closeAfterJob = false;
     std::function<void()> saveCommand;
 };

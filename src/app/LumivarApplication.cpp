@@ -1,6 +1,6 @@
 #include "LumivarApplication.h"
 
-#include "ErrorDlg.h"
+#include "MessageBox.h"
 #include "UiFont.h"
 
 #include <QLibraryInfo>
@@ -39,7 +39,5 @@ bool LumivarApplication::notify(QObject *receiver, QEvent *event)
 
 void LumivarApplication::ShowError(const QString &message)
 {
-    TErrorDlg dialog;
-    dialog.AddLine(message);
-    dialog.ShowModal();
+    ShowErrorMessage(message);
 }

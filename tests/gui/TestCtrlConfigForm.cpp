@@ -1,4 +1,5 @@
 #include "CtrlConfigForm.h"
+#include "CtrlDataFrame.h"
 #include "ErrorDlg.h"
 
 #include <QAction>
@@ -91,7 +92,8 @@ private Q_SLOTS:
         QFETCH(int, answer);
         TCtrlConfigForm form;
         bool saved = false;
-        form.SetModifiedQuery([modified] { return modified; });
+        if (modified)
+            form.findChild<TCtrlDataFrame *>(QStringLiteral("CtrlDataFrame"))->SetModified();
         form.SetSaveCommand([&saved] { saved = true; });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -1,0 +1,134 @@
+#include "AddressPage.h"
+
+#include "ControllerListPort.h"
+#include "ControllersConfig.h"
+#include "CtrlDataFrame.h"
+#include "EntryEdit.h"
+
+#include <QFrame>
+#include <QLabel>
+
+namespace {
+
+QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(x, y);
+    return label;
+}
+
+QFrame *AddGroup(QWidget *parent, int x, int y, int width, int height)
+{
+    auto *group = new QFrame(parent);
+    group->setFrameShape(QFrame::Box);
+    group->setFrameShadow(QFrame::Sunken);
+    group->setGeometry(x, y, width, height);
+    return group;
+}
+
+} // namespace
+
+AddressPage::AddressPage(TCtrlDataFrame &frame, QWidget *parent)
+    : EditorPage(frame, AddressesSection, parent)
+{
+    setObjectName(QStringLiteral("AddressPage"));
+
+    AddGroup(this, 8, 8, 400, 64);
+    AddLabel(this, "LabelPosition", QStringLiteral("Názov - umiestnenie riadiacej jednotky"), 20,
+             16);
+    EditLocation = AddEdit("EditLocation", 20, 36, 376, 31);
+
+    AddGroup(this, 8, 84, 400, 180);
+    AddLabel(this, "LabelTcpIp", QStringLiteral("TCP/IP"), 20, 92);
+    struct AddressRow
+    {
+        const char *label;
+        const char *caption;
+        const char *edit;
+        EntryEdit **member;
+    };
+    const AddressRow rows[] = {
+        {"LabelAddress", "Adresa", "EditAddress", &EditAddress},
+        {"LabelMask", "Mask", "EditMask", &EditMask},
+        {"LabelGateway", "Gateway", "EditGateway", &EditGateway},
+        {"LabelDNS", "DNS", "EditDNS", &EditDNS},
+        {"LabelDNS2", "DNS 2", "EditDNS2", &EditDNS2},
+    };
+    int y = 116;
+    for (const AddressRow &row : rows) {
+        AddLabel(this, row.label, QString::fromUtf8(row.caption), 20, y + 3);
+        *row.member = AddEdit(row.edit, 100, y, 120, 15);
+        EntryEdit *edit = *row.member;
+        connect(edit, &EntryEdit::Exited, this, [this, edit] { OnEditIpAddressExit(edit); });
+        y += 28;
+    }
+    connect(EditLocation, &EntryEdit::Exited, this, &AddressPage::OnEditLocationExit);
+
+    AddGroup(this, 424, 8, 240, 64);
+    AddLabel(this, "LabelVersion", QStringLiteral("Verzia firmvéru riadiacej jednotky"), 436, 16);
+    EditVersion = new QLineEdit(this);
+    EditVersion->setObjectName(QStringLiteral("EditVersion"));
+    EditVersion->setGeometry(436, 36, 120, 21);
+    EditVersion->setReadOnly(true);
+    EditVersion->setAlignment(Qt::AlignCenter);
+}
+
+EntryEdit *AddressPage::AddEdit(const char *name, int x, int y, int width, int maxLength)
+{
+    auto *edit = new EntryEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(x, y, width, 21);
+    edit->setMaxLength(maxLength);
+    connect(edit, &EntryEdit::Entered, this, [this, edit] { frame.OnEditEnter(edit->text()); });
+    connect(edit, &QLineEdit::textChanged, &frame, &TCtrlDataFrame::OnChange);
+    return edit;
+}
+
+QString AddressPage::VersionText(int major, int minor)
+{
+    return QStringLiteral("%1.%2").arg(major, 3).arg(minor, 3, 10, QLatin1Char('0'));
+}
+
+void AddressPage::OnAddressPageShow()
+{
+    TControllersConfig &store = frame.Store();
+    frame.BeginPageShow(AddressesSection);
+    const QString location = store.location();
+    EditLocation->setText(location);
+    frame.ListFrame().SetLineText(store.CurrentIndex(), location);
+    EditAddress->setText(store.cu_ip_addr());
+    EditMask->setText(store.mask());
+    EditGateway->setText(store.gateway());
+    EditDNS->setText(store.dns());
+    EditDNS2->setText(store.dns2());
+    EditVersion->setText(VersionText(store.version_major(), store.version_minor()));
+    frame.EndPageShow();
+}
+
+void AddressPage::OnEditLocationExit()
+{
+    TControllersConfig &store = frame.Store();
+    store.set_location(EditLocation->text());
+    frame.ListFrame().SetLineText(store.CurrentIndex(), EditLocation->text());
+}
+
+void AddressPage::OnEditIpAddressExit(EntryEdit *edit)
+{
+    const QString text = edit->text();
+    if (!TControllersConfig::IsValidIpText(text)) {
+        edit->setText(frame.EntryTextValue());
+        return;
+    }
+    TControllersConfig &store = frame.Store();
+    if (edit == EditAddress)
+        store.set_cu_ip_addr(text);
+    else if (edit == EditMask)
+        store.set_mask(text);
+    else if (edit == EditGateway)
+        store.set_gateway(text);
+    else if (edit == EditDNS)
+        store.set_dns(text);
+    else if (edit == EditDNS2)
+        store.set_dns2(text);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// What the editor needs of the controller list: it runs the editor's jobs over the list's
+// connection and shows the units' names.
+class ControllerListPort
+{
+public:
+    virtual ~ControllerListPort() = default;
+    // Connects to the current unit and starts reading it; false when the connection failed.
+    virtual bool ReadCurrentUnit() = 0;
+    // Connects to the current unit and starts the job; false when the connection failed.
+    virtual bool RunJob(int job) = 0;
+    virtual QString LineText(int line) const = 0;
+    virtual void SetLineText(int line, const QString &text) = 0;
+};

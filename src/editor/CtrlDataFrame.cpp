@@ -1,0 +1,233 @@
+#include "CtrlDataFrame.h"
+
+#include "AddressPage.h"
+#include "ControllerListPort.h"
+#include "ControllersConfig.h"
+#include "LinkJob.h"
+#include "LoggerPage.h"
+#include "RTCPage.h"
+#include "RouterPage.h"
+#include "UiFont.h"
+
+#include <QDateTime>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+int WriteJobOf(EditorSection section)
+{
+    switch (section) {
+    case AddressesSection:
+        return JobWriteAddresses;
+    case RoutingSection:
+        return JobWriteRouting;
+    case ClockSection:
+        return JobWriteClock;
+    case LoggerSection:
+        return JobWriteLogger;
+    }
+    return JobNone;
+}
+
+EditorSection SectionOfWriteJob(int job)
+{
+    switch (job) {
+    case JobWriteRouting:
+        return RoutingSection;
+    case JobWriteClock:
+        return ClockSection;
+    case JobWriteLogger:
+        return LoggerSection;
+    default:
+        return AddressesSection;
+    }
+}
+
+} // namespace
+
+TCtrlDataFrame::TCtrlDataFrame(QWidget *parent)
+    : QFrame(parent), PageControl(new QTabWidget(this)),
+      ButtonResetTables(new QPushButton(QStringLiteral("Reset tabuliek"), this)),
+      ButtonRead(new QPushButton(QStringLiteral("Čítať"), this)),
+      ButtonWrite(new QPushButton(QStringLiteral("Zapísať"), this)), PanelWrite(new QFrame(this))
+{
+    setObjectName(QStringLiteral("CtrlDataFrame"));
+    setFont(UiFont());
+    resize(912, 690);
+
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->setGeometry(0, 0, 912, 648);
+    // Clicking a tab takes the focus, so an edit being left stores its value before the other
+    // page is filled.
+    PageControl->tabBar()->setFocusPolicy(Qt::StrongFocus);
+    addressPage = new AddressPage(*this);
+    routerPage = new RouterPage(*this);
+    rtcPage = new RTCPage(*this);
+    loggerPage = new LoggerPage(*this);
+    PageControl->addTab(addressPage, QStringLiteral("Adresy a verzia"));
+    PageControl->addTab(routerPage, QStringLiteral("Smerovanie správ"));
+    PageControl->addTab(rtcPage, QStringLiteral("Nastavenie dátumu a času"));
+    PageControl->addTab(loggerPage, QStringLiteral("Zaznamenávanie príkonu"));
+    PageControl->setCurrentIndex(0);
+
+    ButtonResetTables->setObjectName(QStringLiteral("ButtonResetTables"));
+    ButtonResetTables->setGeometry(8, 657, 100, 25);
+    ButtonResetTables->hide();
+    PanelWrite->setObjectName(QStringLiteral("PanelWrite"));
+    PanelWrite->setGeometry(498, 654, 81, 31);
+    PanelWrite->setAutoFillBackground(true);
+    QPalette red = PanelWrite->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    PanelWrite->setPalette(red);
+    PanelWrite->hide();
+    ButtonRead->setObjectName(QStringLiteral("ButtonRead"));
+    ButtonRead->setGeometry(418, 657, 75, 25);
+    ButtonRead->setEnabled(false);
+    ButtonWrite->setObjectName(QStringLiteral("ButtonWrite"));
+    ButtonWrite->setGeometry(501, 657, 75, 25);
+    ButtonWrite->setEnabled(false);
+    ButtonWrite->raise();
+
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (store)
+            RefreshPage();
+    });
+    connect(ButtonRead, &QPushButton::clicked, this, &TCtrlDataFrame::OnButtonReadClick);
+    connect(ButtonWrite, &QPushButton::clicked, this, &TCtrlDataFrame::OnButtonWriteClick);
+    connect(ButtonResetTables, &QPushButton::clicked, this,
+            &TCtrlDataFrame::OnButtonResetTablesClick);
+}
+
+TCtrlDataFrame::~TCtrlDataFrame() = default;
+
+void TCtrlDataFrame::Attach(ControllerListPort *list, TControllersConfig *config)
+{
+    listFrame = list;
+    store = config;
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+        UnwrittenSections[slot].fill(false);
+        store->SetCurrentIndex(slot);
+        store->set_version_major(0);
+        store->set_version_minor(0);
+        store->set_ip_address(u"");
+        store->set_location(listFrame->LineText(slot));
+        for (int entry = 0; entry < UnitTableSize; ++entry)
+            store->set_router_address(entry, {0, 0, UnitTableEntry::EmptyEntryIndex, 0});
+        for (int source = 0; source < RouteSourceCount; ++source)
+            store->set_router_routes(source, 0);
+    }
+    store->SetCurrentIndex(0);
+    RefreshPage();
+}
+
+EditorPage *TCtrlDataFrame::ActivePage() const
+{
+    return qobject_cast<EditorPage *>(PageControl->currentWidget());
+}
+
+void TCtrlDataFrame::RefreshPage()
+{
+    if (EditorPage *page = ActivePage())
+        page->ShowPage();
+}
+
+void TCtrlDataFrame::BeginPageShow(EditorSection section)
+{
+    Refreshing = true;
+    ButtonResetTables->setVisible(section == RoutingSection);
+    PanelWrite->setVisible(UnwrittenSections[store->CurrentIndex()][section]);
+}
+
+void TCtrlDataFrame::SetUnwritten(EditorSection section, bool unwritten)
+{
+    UnwrittenSections[store->CurrentIndex()][section] = unwritten;
+}
+
+void TCtrlDataFrame::OnChange()
+{
+    if (Refreshing)
+        return;
+    const EditorSection section = ActivePage()->PageSection();
+    if (section != AddressesSection || ButtonWrite->isEnabled()) {
+        SetUnwritten(section, true);
+        PanelWrite->show();
+    }
+    Modified = true;
+}
+
+void TCtrlDataFrame::MarkRoutingChanged()
+{
+    if (Refreshing)
+        return;
+    SetUnwritten(RoutingSection, true);
+    PanelWrite->show();
+}
+
+void TCtrlDataFrame::EnableCommands()
+{
+    if (ButtonEraseLogData)
+        ButtonEraseLogData->setEnabled(true);
+    ButtonRead->setEnabled(true);
+    ButtonWrite->setEnabled(true);
+}
+
+void TCtrlDataFrame::DisableCommands()
+{
+    if (ButtonEraseLogData)
+        ButtonEraseLogData->setEnabled(false);
+    ButtonRead->setEnabled(false);
+    ButtonWrite->setEnabled(false);
+}
+
+void TCtrlDataFrame::SetResetTablesAllowed(bool allowed)
+{
+    resetTablesAllowed = allowed;
+    ButtonResetTables->setEnabled(allowed);
+}
+
+void TCtrlDataFrame::OnButtonReadClick()
+{
+    listFrame->ReadCurrentUnit();
+}
+
+void TCtrlDataFrame::OnButtonWriteClick()
+{
+    const EditorSection section = ActivePage()->PageSection();
+    if (section == ClockSection && rtcPage->SetsComputerTime()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        store->set_clock_date(now.date());
+        store->set_clock_time(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    }
+    SetUnwritten(section, false);
+    if (listFrame->RunJob(WriteJobOf(section)))
+        WritePending = true;
+    else
+        SetUnwritten(section, true); // nothing was written: the section is still to be written
+}
+
+void TCtrlDataFrame::OnButtonResetTablesClick()
+{
+    if (!resetTablesAllowed)
+        return;
+    routerPage->ResetTables();
+}
+
+void TCtrlDataFrame::JobStarted()
+{
+    PageControl->setEnabled(false);
+}
+
+void TCtrlDataFrame::JobFinished(const JobOutcome &outcome)
+{
+    PageControl->setEnabled(true);
+    if (!WritePending) {
+        UnwrittenSections[store->CurrentIndex()].fill(false);
+    } else if (!outcome.completed) {
+        // The unit did not receive the whole section: it is still to be written.
+        SetUnwritten(SectionOfWriteJob(outcome.job), true);
+    }
+    WritePending = false;
+    RefreshPage();
+}

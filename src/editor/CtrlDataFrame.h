@@ -1,0 +1,108 @@
+#pragma once
+
+#include "EditorSection.h"
+#include "JobObserver.h"
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class AddressPage;
+class ControllerListPort;
+class EditorPage;
+class LoggerPage;
+class RTCPage;
+class RouterPage;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TControllersConfig;
+
+// The right half of the window: the current unit's configuration on four pages, the command row
+// with "Čítať" and "Zapísať", and the bookkeeping of what was edited but not yet written.
+class TCtrlDataFrame final : public QFrame, public JobObserver
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TCtrlDataFrame)
+
+public:
+    explicit TCtrlDataFrame(QWidget *parent = nullptr);
+    ~TCtrlDataFrame() override;
+
+    void Attach(ControllerListPort *listFrame, TControllersConfig *store);
+    void RefreshPage();
+
+    void JobStarted() override;
+    void JobFinished(const JobOutcome &outcome) override;
+
+    void EnableCommands();
+    void DisableCommands();
+
+    bool IsModified() const { return Modified; }
+    void SetModified() { Modified = true; }
+    void ClearModified() { Modified = false; }
+
+    bool IsUnwritten(int slot, EditorSection section) const
+    {
+        return UnwrittenSections[slot][section];
+    }
+
+    // Shared handlers of the pages.
+    void OnEditEnter(const QString &text) { EntryText = text; }
+    const QString &EntryTextValue() const { return EntryText; }
+    void OnChange();
+    // Marks the routing section edited without touching Modified, as routing choices do.
+    void MarkRoutingChanged();
+    bool IsRefreshing() const { return Refreshing; }
+
+    // The steps every page's show handler begins and ends with.
+    void BeginPageShow(EditorSection section);
+    void EndPageShow() { Refreshing = false; }
+
+    void OnButtonReadClick();
+    void OnButtonWriteClick();
+    void OnButtonResetTablesClick();
+
+    TControllersConfig &Store() const { return *store; }
+    ControllerListPort &ListFrame() const { return *listFrame; }
+
+    // The reset button acts on the current record; it is locked while a job runs.
+    void SetResetTablesAllowed(bool allowed);
+
+    QList<QComboBox *> UnitCombos;
+    QList<QCheckBox *> DestinationChecks;
+    QList<QLineEdit *> PowerEdits;
+
+    // The erase-log button of the logging page is one of the frame's commands.
+    void SetEraseLogButton(QPushButton *button) { ButtonEraseLogData = button; }
+
+private:
+    EditorPage *ActivePage() const;
+    void SetUnwritten(EditorSection section, bool unwritten);
+
+    TControllersConfig *store = nullptr;
+    ControllerListPort *listFrame = nullptr;
+
+    QTabWidget *PageControl;
+    AddressPage *addressPage;
+    RouterPage *routerPage;
+    RTCPage *rtcPage;
+    LoggerPage *loggerPage;
+    QPushButton *ButtonResetTables;
+    QPushButton *ButtonRead;
+    QPushButton *ButtonWrite;
+    QFrame *PanelWrite;
+    QPushButton *ButtonEraseLogData = nullptr;
+
+    QString EntryText;
+    bool Refreshing = false;
+    std::array<std::array<bool, EditorSectionCount>, 64> UnwrittenSections{};
+    bool WritePending = false;
+    bool Modified = false;
+    bool resetTablesAllowed = true;
+};

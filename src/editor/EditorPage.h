@@ -1,0 +1,30 @@
+#pragma once
+
+#include "EditorSection.h"
+
+#include <QWidget>
+
+class TCtrlDataFrame;
+
+// One page of the editor. A page keeps no values of its own: its show handler fills it from the
+// current record, and its controls write back into the record.
+class EditorPage : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EditorPage)
+
+public:
+    EditorPage(TCtrlDataFrame &frame, EditorSection section, QWidget *parent = nullptr)
+        : QWidget(parent), frame(frame), section(section)
+    {}
+
+    EditorSection PageSection() const { return section; }
+    // The page's show handler: runs the frame's common steps and fills the page.
+    virtual void ShowPage() = 0;
+
+protected:
+    TCtrlDataFrame &frame;
+
+private:
+    EditorSection section;
+};

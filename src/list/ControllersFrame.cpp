@@ -1,0 +1,389 @@
+#include "ControllersFrame.h"
+
+#include "ControllersConfig.h"
+#include "CtrlConfigThread.h"
+#include "CtrlDataFrame.h"
+#include "EntryEdit.h"
+#include "ErrorDlg.h"
+#include "LinkClient.h"
+#include "MessageBox.h"
+#include "UiFont.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+
+QFrame *AddBevel(QWidget *parent, const char *name, int x, int y, int width, int height)
+{
+    auto *bevel = new QFrame(parent);
+    bevel->setObjectName(QString::fromLatin1(name));
+    bevel->setFrameShape(QFrame::Box);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setGeometry(x, y, width, height);
+    return bevel;
+}
+
+QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(x, y);
+    return label;
+}
+
+} // namespace
+
+TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("ControllersFrame"));
+    setFont(UiFont());
+    resize(320, 689);
+
+    AddBevel(this, "BevelController", 3, 3, 314, 503);
+    AddLabel(this, "LabelControllerList", QStringLiteral("Zoznam riadiacich jednotiek"), 13, 16);
+    ListBoxControllerList = new QListWidget(this);
+    ListBoxControllerList->setObjectName(QStringLiteral("ListBoxControllerList"));
+    ListBoxControllerList->setGeometry(13, 41, 294, 214);
+    ListBoxControllerList->setUniformItemSizes(true);
+    for (int line = 0; line < TControllersConfig::SlotCount; ++line) {
+        auto *item = new QListWidgetItem(ListBoxControllerList);
+        item->setSizeHint(QSize(0, 13));
+    }
+
+    AddLabel(this, "LabelIPAddress", QStringLiteral("IP adresa"), 13, 285);
+    EditIPAddress = new EntryEdit(this);
+    EditIPAddress->setObjectName(QStringLiteral("EditIPAddress"));
+    EditIPAddress->setGeometry(69, 282, 94, 21);
+    AddLabel(this, "LabelPort", QStringLiteral("Port"), 187, 285);
+    EditPort = new EntryEdit(this);
+    EditPort->setObjectName(QStringLiteral("EditPort"));
+    EditPort->setGeometry(217, 282, 45, 21);
+    EditPort->setAlignment(Qt::AlignRight);
+    EditPort->setMaxLength(5);
+    EditPort->SetDigitsOnly();
+
+    ButtonAddRead = AddButton("ButtonAddRead", QStringLiteral("Pridať / Čítať"), 187, 319);
+    ButtonMoveUp = AddButton("ButtonMoveUp", QStringLiteral("Posunúť hore"), 187, 372);
+    ButtonMoveUp->setEnabled(false);
+    ButtonMoveDown = AddButton("ButtonMoveDown", QStringLiteral("Posunúť dole"), 187, 407);
+    ButtonMoveDown->setEnabled(false);
+    ButtonDelete = AddButton("ButtonDelete", QStringLiteral("Zmazať"), 187, 461);
+    ButtonDelete->setEnabled(false);
+
+    AddBevel(this, "BevelTools", 3, 504, 314, 69);
+    ButtonLumivarLogViewer =
+        AddButton("ButtonLumivarLogViewer", QStringLiteral("Lumivar prehliadač"), 13, 525);
+    ButtonLumivarConfig =
+        AddButton("ButtonLumivarConfig", QStringLiteral("Lumivar konfigurátor"), 187, 525);
+    ButtonLumivarConfig->setEnabled(false);
+
+    AddBevel(this, "Bevel", 3, 571, 314, 79);
+    AddBevel(this, "BevelStatus", 3, 648, 314, 39);
+    LabelTable = AddLabel(this, "LabelTable", QStringLiteral("Tabuľka:"), 13, 652);
+    LabelTableName = AddLabel(this, "LabelTableName", QString(), 69, 652);
+    LabelTableName->setMinimumWidth(240);
+    LabelRecord = AddLabel(this, "LabelRecord", QStringLiteral("Záznam:"), 13, 669);
+    LabelRecordId = AddLabel(this, "LabelRecordId", QString(), 69, 669);
+    LabelRecordId->setMinimumWidth(240);
+    // The counter keeps its columns: "%5d" pads with blanks.
+    QFont fixed = LabelRecordId->font();
+    fixed.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                       QStringLiteral("DejaVu Sans Mono")});
+    fixed.setStyleHint(QFont::Monospace);
+    LabelRecordId->setFont(fixed);
+    for (QLabel *label : {LabelTable, LabelTableName, LabelRecord, LabelRecordId})
+        label->hide();
+
+    setTabOrder(ListBoxControllerList, EditIPAddress);
+    setTabOrder(EditIPAddress, EditPort);
+    setTabOrder(EditPort, ButtonAddRead);
+    setTabOrder(ButtonAddRead, ButtonMoveUp);
+    setTabOrder(ButtonMoveUp, ButtonMoveDown);
+    setTabOrder(ButtonMoveDown, ButtonDelete);
+    setTabOrder(ButtonDelete, ButtonLumivarLogViewer);
+    setTabOrder(ButtonLumivarLogViewer, ButtonLumivarConfig);
+
+    // Selecting a line in code blocks this signal, so only the user's choice runs the handler.
+    connect(ListBoxControllerList, &QListWidget::currentRowChanged, this,
+            &TControllersFrame::OnListBoxControllerListClick);
+    connect(EditPort, &EntryEdit::Exited, this, &TControllersFrame::OnEditPortExit);
+    connect(ButtonAddRead, &QPushButton::clicked, this, &TControllersFrame::OnButtonAddReadClick);
+    connect(ButtonMoveUp, &QPushButton::clicked, this, &TControllersFrame::OnButtonMoveUpClick);
+    connect(ButtonMoveDown, &QPushButton::clicked, this, &TControllersFrame::OnButtonMoveDownClick);
+    connect(ButtonDelete, &QPushButton::clicked, this, &TControllersFrame::OnButtonDeleteClick);
+}
+
+TControllersFrame::~TControllersFrame() = default;
+
+QPushButton *TControllersFrame::AddButton(const char *name, const QString &caption, int x, int y)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(x, y, 120, 25);
+    return button;
+}
+
+void TControllersFrame::Attach(TCtrlDataFrame *editorFrame, TControllersConfig *config,
+                               TCtrlConfigThread *linkWorker)
+{
+    editor = editorFrame;
+    store = config;
+    worker = linkWorker;
+    client = std::make_unique<LinkClient>();
+    SelectLine(0);
+}
+
+void TControllersFrame::ReleaseClient()
+{
+    client.reset();
+}
+
+QString TControllersFrame::LineText(int line) const
+{
+    return ListBoxControllerList->item(line)->text();
+}
+
+void TControllersFrame::SetLineText(int line, const QString &text)
+{
+    ListBoxControllerList->item(line)->setText(text);
+}
+
+void TControllersFrame::SelectLine(int line)
+{
+    const QSignalBlocker inCode(ListBoxControllerList);
+    ListBoxControllerList->setCurrentRow(line);
+}
+
+int TControllersFrame::SelectedLine() const
+{
+    return ListBoxControllerList->currentRow();
+}
+
+void TControllersFrame::SelectUnit(int line)
+{
+    if (line < 0 || line >= TControllersConfig::SlotCount)
+        return;
+    SelectLine(line);
+    OnListBoxControllerListClick();
+}
+
+void TControllersFrame::OnListBoxControllerListClick()
+{
+    store->SetCurrentIndex(SelectedLine());
+    const QString address = store->ip_address();
+    EditIPAddress->setText(address);
+    if (!address.isEmpty()) {
+        EditPort->setText(QString::number(store->ip_port()));
+        EnableCommands();
+    } else {
+        EditPort->clear();
+        DisableCommands();
+        ButtonAddRead->setEnabled(true);
+    }
+    editor->RefreshPage();
+}
+
+void TControllersFrame::DisableCommands()
+{
+    for (QPushButton *button :
+         {ButtonAddRead, ButtonMoveUp, ButtonMoveDown, ButtonDelete, ButtonLumivarConfig})
+        button->setEnabled(false);
+    editor->DisableCommands();
+}
+
+void TControllersFrame::EnableCommands()
+{
+    const int line = SelectedLine();
+    ButtonAddRead->setEnabled(true);
+    ButtonMoveUp->setEnabled(line > 0);
+    ButtonMoveDown->setEnabled(line < TControllersConfig::SlotCount - 1);
+    ButtonDelete->setEnabled(!store->cu_ip_addr().isEmpty());
+    ButtonLumivarConfig->setEnabled(true);
+    editor->EnableCommands();
+}
+
+void TControllersFrame::OnButtonAddReadClick()
+{
+    const QString address = EditIPAddress->text();
+    if (!TControllersConfig::IsValidIpText(address) || address.isEmpty())
+        return;
+    int slot = store->FindByAddress(address);
+    if (slot == TControllersConfig::NotFound)
+        slot = store->FirstFreeSlot();
+    if (slot == TControllersConfig::NotFound)
+        return;
+    const bool otherSlot = slot != SelectedLine();
+    SelectLine(slot);
+    store->set_ip_address(address);
+    if (!ReadCurrentUnit() && otherSlot) {
+        // The list shows the chosen slot; the editor follows it, so both show the same unit.
+        editor->RefreshPage();
+    }
+}
+
+bool TControllersFrame::ConnectCurrentUnit()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool connected = client->Connect(store->ip_address(), store->ip_port());
+    QApplication::restoreOverrideCursor();
+    if (!connected)
+        ShowErrorMessage(client->ErrorText());
+    return connected;
+}
+
+bool TControllersFrame::ReadCurrentUnit()
+{
+    if (!ConnectCurrentUnit())
+        return false;
+    worker->RequestReadAll(client.get());
+    editor->SetModified();
+    return true;
+}
+
+bool TControllersFrame::RunJob(int job)
+{
+    if (!ConnectCurrentUnit())
+        return false;
+    worker->RequestJob(client.get(), job);
+    return true;
+}
+
+void TControllersFrame::JobStarted()
+{
+    DisableCommands();
+    ListBoxControllerList->setEnabled(false);
+    LabelTableName->clear();
+    LabelRecordId->clear();
+    for (QLabel *label : {LabelTable, LabelRecord, LabelTableName, LabelRecordId})
+        label->show();
+    Q_EMIT JobRunning(true);
+}
+
+QString TControllersFrame::ProgressText(int itemNumber, int itemTotal)
+{
+    return QStringLiteral("%1 / %2").arg(quint16(itemNumber), 5).arg(quint16(itemTotal));
+}
+
+void TControllersFrame::JobProgress(const QString &sectionTitle, int itemNumber, int itemTotal)
+{
+    LabelTableName->setText(sectionTitle);
+    LabelRecordId->setText(ProgressText(itemNumber, itemTotal));
+}
+
+void TControllersFrame::JobFinished(const JobOutcome &outcome)
+{
+    EnableCommands();
+    ListBoxControllerList->setEnabled(true);
+    for (QLabel *label : {LabelTable, LabelRecord, LabelTableName, LabelRecordId})
+        label->hide();
+    client->Disconnect();
+    OnTCPClientDisconnected();
+    Q_EMIT JobRunning(false);
+
+    const QString message =
+        OutcomeMessage(outcome, store->location(), client->Host(), client->Port());
+    if (!message.isEmpty()) {
+        // Told once the job's end step has returned and the worker is free again.
+        QTimer::singleShot(0, this, [message] { ShowErrorMessage(message); });
+    }
+}
+
+QString TControllersFrame::OutcomeMessage(const JobOutcome &outcome, const QString &unitName,
+                                          const QString &address, quint16 port)
+{
+    const QString unit = unitName.isEmpty()
+                             ? QStringLiteral("%1:%2").arg(address).arg(port)
+                             : QStringLiteral("„%1“ (%2:%3)").arg(unitName, address).arg(port);
+    const QString where =
+        outcome.section.isEmpty()
+            ? QString()
+            : QStringLiteral(" v časti „%1“, položka %2").arg(outcome.section).arg(outcome.item);
+    if (!outcome.completed) {
+        QString text = outcome.reason == JobOutcome::StopReason::NoAnswer
+                           ? QStringLiteral("Riadiaca jednotka %1 neodpovedá. Úloha bola "
+                                            "zastavená%2.")
+                                 .arg(unit, where)
+                           : QStringLiteral("Spojenie s riadiacou jednotkou %1 sa prerušilo%2.")
+                                 .arg(unit, where);
+        if (!outcome.detail.isEmpty())
+            text += u'\n' + outcome.detail;
+        return text + QStringLiteral("\nÚloha nebola dokončená.");
+    }
+    if (outcome.unansweredItems > 0)
+        return QStringLiteral("Riadiaca jednotka %1 neodpovedala na %2 požiadaviek; hodnoty "
+                              "týchto položiek zostali nezmenené.")
+            .arg(unit)
+            .arg(outcome.unansweredItems);
+    return QString();
+}
+
+void TControllersFrame::OnTCPClientDisconnected()
+{
+    EnableCommands();
+}
+
+void TControllersFrame::OnButtonMoveUpClick()
+{
+    const int line = SelectedLine();
+    if (line <= 0)
+        return;
+    store->SwapRecords(line - 1, line);
+    const QString above = LineText(line - 1);
+    SetLineText(line - 1, LineText(line));
+    SetLineText(line, above);
+    SelectLine(line - 1);
+    OnListBoxControllerListClick();
+}
+
+void TControllersFrame::OnButtonMoveDownClick()
+{
+    const int line = SelectedLine();
+    if (line > TControllersConfig::SlotCount - 2)
+        return;
+    store->SwapRecords(line, line + 1);
+    const QString below = LineText(line + 1);
+    SetLineText(line + 1, LineText(line));
+    SetLineText(line, below);
+    SelectLine(line + 1);
+    OnListBoxControllerListClick();
+}
+
+void TControllersFrame::OnButtonDeleteClick()
+{
+    TErrorDlg dialog(window());
+    dialog.SetMode(TErrorDlg::ModeContinueCancel);
+    dialog.SetFaceColor(Qt::red);
+    dialog.AddLine(QStringLiteral("Vybraná riadiaca jednotka bude odstránená zo zoznamu."));
+    if (dialog.ShowModal() != TErrorDlg::ResultOk)
+        return;
+    const int line = SelectedLine();
+    {
+        const QSignalBlocker inCode(ListBoxControllerList);
+        delete ListBoxControllerList->takeItem(line);
+        auto *item = new QListWidgetItem(ListBoxControllerList);
+        item->setSizeHint(QSize(0, 13));
+    }
+    SelectLine(line);
+    store->DeleteRecord(line);
+    OnListBoxControllerListClick();
+}
+
+void TControllersFrame::OnEditPortExit()
+{
+    const QString text = EditPort->text();
+    bool isNumber = false;
+    const uint value = text.toUInt(&isNumber);
+    if (!isNumber) {
+        ShowErrorMessage(QStringLiteral("„%1“ nie je platné číslo portu.").arg(text));
+        return;
+    }
+    if (value <= 65535)
+        store->set_ip_port(quint16(value));
+    else
+        EditPort->setText(QString::number(store->ip_port()));
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ControllerListPort.h"
+#include "JobObserver.h"
+
+#include <QFrame>
+
+#include <memory>
+
+class EntryEdit;
+class LinkClient;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class TControllersConfig;
+class TCtrlConfigThread;
+class TCtrlDataFrame;
+
+// The left half of the window: the list of the 64 unit slots, adding and reading a unit by its
+// address, moving and deleting units, the connection to a unit and the progress of its jobs.
+class TControllersFrame final : public QFrame, public JobObserver, public ControllerListPort
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TControllersFrame)
+
+public:
+    explicit TControllersFrame(QWidget *parent = nullptr);
+    ~TControllersFrame() override;
+
+    void Attach(TCtrlDataFrame *editor, TControllersConfig *store, TCtrlConfigThread *worker);
+    void ReleaseClient();
+
+    QString LineText(int line) const override;
+    void SetLineText(int line, const QString &text) override;
+    void SelectUnit(int line);
+
+    bool ReadCurrentUnit() override;
+    bool RunJob(int job) override;
+
+    void JobStarted() override;
+    void JobProgress(const QString &sectionTitle, int itemNumber, int itemTotal) override;
+    void JobFinished(const JobOutcome &outcome) override;
+
+    void EnableCommands();
+    void DisableCommands();
+
+    void OnListBoxControllerListClick();
+    void OnButtonAddReadClick();
+    void OnButtonMoveUpClick();
+    void OnButtonMoveDownClick();
+    void OnButtonDeleteClick();
+    void OnEditPortExit();
+    void OnTCPClientDisconnected();
+
+    // "%5d / %d"
+    static QString ProgressText(int itemNumber, int itemTotal);
+    // What the user is told about a job that stopped or went partly unanswered; empty when
+    // there is nothing to tell.
+    static QString OutcomeMessage(const JobOutcome &outcome, const QString &unitName,
+                                  const QString &address, quint16 port);
+
+    LinkClient *Client() const { return client.get(); }
+
+Q_SIGNALS:
+    // A job runs from its start step to its end step; the window locks its file commands.
+    void JobRunning(bool running);
+
+private:
+    bool ConnectCurrentUnit();
+    void SelectLine(int line);
+    int SelectedLine() const;
+    QPushButton *AddButton(const char *name, const QString &caption, int x, int y);
+
+    TCtrlDataFrame *editor = nullptr;
+    TControllersConfig *store = nullptr;
+    TCtrlConfigThread *worker = nullptr;
+    std::unique_ptr<LinkClient> client;
+
+    QListWidget *ListBoxControllerList;
+    EntryEdit *EditIPAddress;
+    EntryEdit *EditPort;
+    QPushButton *ButtonAddRead;
+    QPushButton *ButtonMoveUp;
+    QPushButton *ButtonMoveDown;
+    QPushButton *ButtonDelete;
+    QPushButton *ButtonLumivarLogViewer;
+    QPushButton *ButtonLumivarConfig;
+    QLabel *LabelTable;
+    QLabel *LabelTableName;
+    QLabel *LabelRecord;
+    QLabel *LabelRecordId;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// Shows a message in the program's message box as an error ("Chyba", "OK").
+void ShowErrorMessage(const QString &message);
