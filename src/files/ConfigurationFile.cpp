@@ -26,12 +26,31 @@ void WriteNumber(QXmlStreamWriter &xml, const QString &name, qint64 value)
     xml.writeTextElement(name, QString::number(value));
 }
 
+// XML 1.0 cannot carry most control characters or halves of surrogate pairs, not even as
+// references; a unit's name that
+// holds one must not make every later save fail, so such characters become U+FFFD.
+QString XmlText(QStringView value)
+{
+    QString text = value.toString();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE ||
+                   u == 0xFFFF || c.isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
+
 void WriteText(QXmlStreamWriter &xml, const QString &name, QStringView value)
 {
     if (value.isEmpty())
         xml.writeEmptyElement(name);
     else
-        xml.writeTextElement(name, value.toString());
+        xml.writeTextElement(name, XmlText(value));
 }
 
 void WriteRule(QXmlStreamWriter &xml, const QString &name, const TransitionRule &rule)
