@@ -59,8 +59,10 @@ bool LinkClient::IsConnected() const
 ExchangeResult LinkClient::Exchange(LinkFrame &frame)
 {
     if (!IsConnected()) {
-        errorText =
-            QStringLiteral("Spojenie s jednotkou %1:%2 nie je nadviazané.").arg(host).arg(port);
+        errorText = host.isEmpty() ? QStringLiteral("Spojenie s jednotkou nie je nadviazané.")
+                                   : QStringLiteral("Spojenie s jednotkou %1:%2 nie je nadviazané.")
+                                         .arg(host)
+                                         .arg(port);
         return ExchangeResult::TransportError;
     }
 
