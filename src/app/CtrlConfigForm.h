@@ -50,6 +50,7 @@ public:
     void OnMenuHelpAboutClick();
 
     bool IsMouseInside() const { return MouseInside; }
+    TControllersConfig &Store() const { return *store; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

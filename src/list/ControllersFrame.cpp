@@ -108,8 +108,11 @@ TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
     setTabOrder(ButtonDelete, ButtonLumivarLogViewer);
     setTabOrder(ButtonLumivarLogViewer, ButtonLumivarConfig);
 
-    // Selecting a line in code blocks this signal, so only the user's choice runs the handler.
+    // Selecting a line in code blocks these signals, so only the user's choice runs the handler:
+    // a click (also on the line already selected) or a move with the keys.
     connect(ListBoxControllerList, &QListWidget::currentRowChanged, this,
+            &TControllersFrame::OnListBoxControllerListClick);
+    connect(ListBoxControllerList, &QListWidget::itemClicked, this,
             &TControllersFrame::OnListBoxControllerListClick);
     connect(EditPort, &EntryEdit::Exited, this, &TControllersFrame::OnEditPortExit);
     connect(ButtonAddRead, &QPushButton::clicked, this, &TControllersFrame::OnButtonAddReadClick);
@@ -136,6 +139,11 @@ void TControllersFrame::Attach(TCtrlDataFrame *editorFrame, TControllersConfig *
     worker = linkWorker;
     client = std::make_unique<LinkClient>();
     SelectLine(0);
+}
+
+void TControllersFrame::SetTimeouts(const LinkTimeouts &timeouts)
+{
+    client = std::make_unique<LinkClient>(timeouts);
 }
 
 void TControllersFrame::ReleaseClient()
@@ -273,6 +281,7 @@ void TControllersFrame::JobProgress(const QString &sectionTitle, int itemNumber,
 {
     LabelTableName->setText(sectionTitle);
     LabelRecordId->setText(ProgressText(itemNumber, itemTotal));
+    Q_EMIT ProgressShown(sectionTitle, LabelRecordId->text());
 }
 
 void TControllersFrame::JobFinished(const JobOutcome &outcome)

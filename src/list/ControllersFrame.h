@@ -9,6 +9,7 @@
 
 class EntryEdit;
 class LinkClient;
+struct LinkTimeouts;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -60,10 +61,14 @@ public:
                                   const QString &address, quint16 port);
 
     LinkClient *Client() const { return client.get(); }
+    // Replaces the client with one that waits as long as `timeouts` say (tests shorten them).
+    void SetTimeouts(const LinkTimeouts &timeouts);
 
 Q_SIGNALS:
     // A job runs from its start step to its end step; the window locks its file commands.
     void JobRunning(bool running);
+    // The progress display changed: the section's title and the "n / total" counter.
+    void ProgressShown(const QString &sectionTitle, const QString &counter);
 
 private:
     bool ConnectCurrentUnit();

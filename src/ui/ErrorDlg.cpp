@@ -11,7 +11,8 @@
 namespace {
 
 std::optional<int> nextAnswer;
-std::optional<TErrorDlg::Question> lastQuestion;
+std::optional<int> defaultAnswer;
+QList<TErrorDlg::Question> answeredQuestions;
 
 } // namespace
 
@@ -93,10 +94,10 @@ void TErrorDlg::SetFaceColor(const QColor &color)
 
 int TErrorDlg::ShowModal()
 {
-    if (nextAnswer) {
-        const int answer = *nextAnswer;
+    if (nextAnswer || defaultAnswer) {
+        const int answer = nextAnswer ? *nextAnswer : *defaultAnswer;
         nextAnswer.reset();
-        lastQuestion = Question{windowTitle(), Memo1->toPlainText().split(u'\n'), red};
+        answeredQuestions.append(Question{windowTitle(), Memo1->toPlainText().split(u'\n'), red});
         return answer;
     }
     return exec() == ResultOk ? ResultOk : ResultCancel;
@@ -105,17 +106,32 @@ int TErrorDlg::ShowModal()
 void TErrorDlg::SetNextAnswer(int result)
 {
     nextAnswer = result;
-    lastQuestion.reset();
+    answeredQuestions.clear();
+}
+
+void TErrorDlg::SetDefaultAnswer(std::optional<int> result)
+{
+    defaultAnswer = result;
+    answeredQuestions.clear();
 }
 
 void TErrorDlg::ClearNextAnswer()
 {
     nextAnswer.reset();
+    defaultAnswer.reset();
+    answeredQuestions.clear();
 }
 
 std::optional<TErrorDlg::Question> TErrorDlg::LastQuestion()
 {
-    return lastQuestion;
+    if (answeredQuestions.isEmpty())
+        return std::nullopt;
+    return answeredQuestions.constLast();
+}
+
+QList<TErrorDlg::Question> TErrorDlg::AnsweredQuestions()
+{
+    return answeredQuestions;
 }
 
 void TErrorDlg::OnButtonOKClick()

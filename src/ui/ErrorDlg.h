@@ -37,9 +37,10 @@ public:
     void SetFaceColor(const QColor &color);
     int ShowModal();
 
-    // Test seam: the next ShowModal returns `result` at once without showing anything, and
-    // records the question's lines and mode for the test to inspect.
+    // Test seam: the next ShowModal returns `result` at once without showing anything; with a
+    // default answer every ShowModal does so. Each message answered this way is recorded.
     static void SetNextAnswer(int result);
+    static void SetDefaultAnswer(std::optional<int> result);
     static void ClearNextAnswer();
     struct Question
     {
@@ -48,6 +49,7 @@ public:
         bool red = false;
     };
     static std::optional<Question> LastQuestion();
+    static QList<Question> AnsweredQuestions();
 
     void OnButtonOKClick();
     void ButtonContinueClick();

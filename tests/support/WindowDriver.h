@@ -1,0 +1,117 @@
+#pragma once
+
+// Drives the real main window in tests: finds controls by their names, types into edits the way
+// a user does (entering and leaving them), and waits for the link worker's jobs.
+
+#include "ControllersFrame.h"
+#include "CtrlConfigForm.h"
+#include "CtrlDataFrame.h"
+#include "ErrorDlg.h"
+#include "LinkTimeouts.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+class WindowDriver
+{
+public:
+    // Short waits, so that fault tests do not take the program's 10 s per item.
+    static LinkTimeouts TestTimeouts() { return LinkTimeouts{1500, 1500, 2000}; }
+
+    WindowDriver() : form(std::make_unique<TCtrlConfigForm>())
+    {
+        List()->SetTimeouts(TestTimeouts());
+        QObject::connect(List(), &TControllersFrame::JobRunning, List(), [this](bool running) {
+            if (!running)
+                ++jobsFinished;
+        });
+        // Messages are answered "Cancel" and recorded unless a test answers otherwise.
+        TErrorDlg::SetDefaultAnswer(TErrorDlg::ResultCancel);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    ~WindowDriver() { TErrorDlg::ClearNextAnswer(); }
+
+    bool WaitShown() { return QTest::qWaitForWindowActive(form.get()); }
+
+    TCtrlConfigForm &Form() { return *form; }
+    TControllersConfig &Store() { return form->Store(); }
+    TControllersFrame *List() { return form->findChild<TControllersFrame *>("ControllersFrame"); }
+    TCtrlDataFrame *Editor() { return form->findChild<TCtrlDataFrame *>("CtrlDataFrame"); }
+
+    template <typename T = QWidget> T *Find(const char *name)
+    {
+        T *found = form->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control named %s", name);
+        return found;
+    }
+
+    QListWidget *ListBox() { return Find<QListWidget>("ListBoxControllerList"); }
+
+    // Enters the edit, replaces its text as typed keys, and leaves it.
+    void Type(const char *editName, const QString &text)
+    {
+        auto *edit = Find<QLineEdit>(editName);
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        for (QChar c : text) // also letters outside ASCII, as a Slovak keyboard types them
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        Leave(edit);
+    }
+    void Leave(QWidget *edit)
+    {
+        if (edit->hasFocus())
+            ListBox()->setFocus(Qt::MouseFocusReason);
+    }
+
+    void Click(const char *buttonName)
+    {
+        auto *button = Find<QPushButton>(buttonName);
+        button->setFocus(Qt::MouseFocusReason); // a click takes the focus first
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Clicks on list line `line` as a user does.
+    void SelectLine(int line)
+    {
+        QListWidget *list = ListBox();
+        list->scrollToItem(list->item(line));
+        const QRect rect = list->visualItemRect(list->item(line));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // Types the port on the selected line, then the address, and presses "Pridať / Čítať".
+    void AddRead(const QString &address, quint16 port)
+    {
+        Type("EditPort", QString::number(port));
+        Type("EditIPAddress", address);
+        Click("ButtonAddRead");
+    }
+
+    bool Busy() { return !ListBox()->isEnabled(); }
+    // Jobs whose end step has run so far.
+    int JobsFinished() const { return jobsFinished; }
+    // Waits until `count` jobs have ended.
+    bool WaitJobsFinished(int count, int timeoutMs = 60000)
+    {
+        return QTest::qWaitFor([&] { return jobsFinished >= count; }, timeoutMs);
+    }
+    // Runs `action`, which starts one job, and waits for its end.
+    template <typename Action> bool RunJob(Action action)
+    {
+        const int before = jobsFinished;
+        action();
+        return WaitJobsFinished(before + 1);
+    }
+
+    std::unique_ptr<TCtrlConfigForm> form;
+
+private:
+    int jobsFinished = 0;
+};
