@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTransform>
 
 QFont ReportFont()
 {
@@ -61,21 +62,24 @@ QList<int> ReportSheetLines(int lineCount, int lineHeight, int pageHeight)
 void DrawReport(QPainter &painter, QPagedPaintDevice &device, std::span<const QStringList> pages)
 {
     const ReportLayout layout = ReportLayoutFor(device);
-    painter.save();
-    painter.scale(layout.scale, layout.scale);
-    painter.setFont(layout.font);
-    painter.setPen(Qt::black);
     const int ascent = QFontMetrics(layout.font, &device).ascent();
-
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0)
+    painter.save();
+    // Set again on every sheet: not every print engine keeps the painter's state over a new page.
+    const auto startSheet = [&](bool newSheet) {
+        if (newSheet)
             device.newPage();
-        const QStringList &lines = pages[p];
+        painter.setTransform(QTransform::fromScale(layout.scale, layout.scale));
+        painter.setFont(layout.font);
+        painter.setPen(Qt::black);
+    };
+
+    bool first = true;
+    for (const QStringList &lines : pages) {
         int line = 0;
         for (const int count :
              ReportSheetLines(int(lines.size()), layout.lineHeight, layout.pageHeight)) {
-            if (line > 0)
-                device.newPage();
+            startSheet(!first);
+            first = false;
             for (int c = 0; c < count; ++c, ++line) {
                 if (!lines[line].isEmpty()) {
                     painter.drawText(QPoint(ReportLayout::Left,
@@ -83,6 +87,11 @@ void DrawReport(QPainter &painter, QPagedPaintDevice &device, std::span<const QS
                                      lines[line]);
                 }
             }
+        }
+        if (lines.isEmpty()) {
+            // A unit without lines still takes its sheet.
+            startSheet(!first);
+            first = false;
         }
     }
     painter.restore();
