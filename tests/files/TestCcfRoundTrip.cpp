@@ -193,7 +193,8 @@ void TestCcfRoundTrip::extraControllersAreIgnored()
 void TestCcfRoundTrip::charactersXmlCannotHoldAreReplaced()
 {
     auto store = std::make_unique<TControllersConfig>();
-    store->set_location(QStringLiteral("A\x01" "B\tC"));
+    store->set_location(QStringLiteral("A\x01"
+                                       "B\tC"));
     store->set_hostname(QString(QChar(0xD800)).append(u'x'));
     store->SetCurrentIndex(1);
     store->set_location(QStringLiteral("Hala \U0001F4A1"));
