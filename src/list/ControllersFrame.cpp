@@ -119,6 +119,10 @@ TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
     connect(ButtonMoveUp, &QPushButton::clicked, this, &TControllersFrame::OnButtonMoveUpClick);
     connect(ButtonMoveDown, &QPushButton::clicked, this, &TControllersFrame::OnButtonMoveDownClick);
     connect(ButtonDelete, &QPushButton::clicked, this, &TControllersFrame::OnButtonDeleteClick);
+    connect(ButtonLumivarConfig, &QPushButton::clicked, this,
+            &TControllersFrame::OnButtonLumivarConfigClick);
+    connect(ButtonLumivarLogViewer, &QPushButton::clicked, this,
+            &TControllersFrame::OnButtonLumivorLogViewerClick);
 }
 
 TControllersFrame::~TControllersFrame() = default;
@@ -138,6 +142,7 @@ void TControllersFrame::Attach(TCtrlDataFrame *editorFrame, TControllersConfig *
     store = config;
     worker = linkWorker;
     client = std::make_unique<LinkClient>();
+    companions.Reset();
     SelectLine(0);
 }
 
@@ -395,4 +400,16 @@ void TControllersFrame::OnEditPortExit()
         store->set_ip_port(quint16(value));
     else
         EditPort->setText(QString::number(store->ip_port()));
+}
+
+// A program that cannot be started is not reported: the button simply does nothing.
+void TControllersFrame::OnButtonLumivarConfigClick()
+{
+    companions.OpenConfigurator(store->CurrentIndex(), store->location(), store->ip_address(),
+                                store->ip_port());
+}
+
+void TControllersFrame::OnButtonLumivorLogViewerClick()
+{
+    companions.OpenLogViewer();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompanionPrograms.h"
 #include "ControllerListPort.h"
 #include "JobObserver.h"
 
@@ -52,6 +53,8 @@ public:
     void OnButtonDeleteClick();
     void OnEditPortExit();
     void OnTCPClientDisconnected();
+    void OnButtonLumivarConfigClick();
+    void OnButtonLumivorLogViewerClick();
 
     // "%5d / %d"
     static QString ProgressText(int itemNumber, int itemTotal);
@@ -59,6 +62,9 @@ public:
     // there is nothing to tell.
     static QString OutcomeMessage(const JobOutcome &outcome, const QString &unitName,
                                   const QString &address, quint16 port);
+
+    // The started companion programs; tests point it at their own program folder.
+    CompanionPrograms &Companions() { return companions; }
 
     LinkClient *Client() const { return client.get(); }
     // Replaces the client with one that waits as long as `timeouts` say (tests shorten them).
@@ -80,6 +86,7 @@ private:
     TControllersConfig *store = nullptr;
     TCtrlConfigThread *worker = nullptr;
     std::unique_ptr<LinkClient> client;
+    CompanionPrograms companions;
 
     QListWidget *ListBoxControllerList;
     EntryEdit *EditIPAddress;
