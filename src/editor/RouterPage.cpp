@@ -2,24 +2,246 @@
 
 #include "ControllersConfig.h"
 #include "CtrlDataFrame.h"
+#include "IpAddressText.h"
+#include "RouteLineText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+namespace {
+
+QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(x, y);
+    return label;
+}
+
+// The route lines are columns of characters: they need a fixed pitch.
+QFont RouteTableFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
+    font.setBold(true);
+    return font;
+}
+
+// The label of a route source; `source` is an index into the route table.
+QString MessageAddressText(int source)
+{
+    if (source >= RouteSource::FirstController)
+        return QStringLiteral("Správu od ovládača %1").arg(source - RouteSource::FirstController);
+    if (source >= RouteSource::FirstLuminaire)
+        return QStringLiteral("Správu pre svietidlo %1").arg(source - RouteSource::FirstLuminaire);
+    if (source >= RouteSource::FirstGroup)
+        return QStringLiteral("Správu pre skupinu svietidiel %1")
+            .arg(source - RouteSource::FirstGroup);
+    return QStringLiteral("Správu pre všetky svietidlá");
+}
+
+constexpr int RowPitch = 26;
+constexpr int FirstRowY = 52;
+
+} // namespace
 
 RouterPage::RouterPage(TCtrlDataFrame &frame, QWidget *parent)
-    : EditorPage(frame, RoutingSection, parent)
+    : EditorPage(frame, RoutingSection, parent), ListBoxRouteTable(new QListWidget(this)),
+      LabelMessageAddress(new QLabel(this))
 {
     setObjectName(QStringLiteral("RouterPage"));
+
+    auto *labelControllerList = AddLabel(
+        this, "LabelControllerList",
+        QStringLiteral("Tabuľka riadiacich jednotiek, ktorým môžu byť posielané správy."), 8, 8);
+    labelControllerList->setGeometry(8, 8, 256, 36);
+    labelControllerList->setAlignment(Qt::AlignCenter);
+    labelControllerList->setWordWrap(true);
+
+    AddLabel(this, "LabelRuoteTable", QStringLiteral("Smerovacia tabuľka"), 284, 8);
+    auto *header =
+        AddLabel(this, "LabelRouteTableHeader",
+                 QStringLiteral("         Správy               Riadiace jednotky   "), 284, 30);
+    header->setFont(RouteTableFont());
+    ListBoxRouteTable->setObjectName(QStringLiteral("ListBoxRouteTable"));
+    ListBoxRouteTable->setFont(RouteTableFont());
+    ListBoxRouteTable->setGeometry(284, FirstRowY, 300, 16 * RowPitch - 5);
+    ListBoxRouteTable->setUniformItemSizes(true);
+
+    AddLabel(this, "LabelRouteTableRecord", QStringLiteral("Záznam smerovacej tabuľky"), 604, 8);
+    LabelMessageAddress->setObjectName(QStringLiteral("LabelMessageAddress"));
+    LabelMessageAddress->setGeometry(604, 26, 292, 18);
+    LabelMessageAddress->setAlignment(Qt::AlignCenter);
+    AddLabel(this, "LabelSend", QStringLiteral("poslať riadiacím jednotkám:"), 604, 44);
+
+    for (int entry = 0; entry < UnitTableSize; ++entry) {
+        const int y = FirstRowY + entry * RowPitch;
+        auto *combo = new QComboBox(this);
+        combo->setObjectName(QStringLiteral("ComboBox%1CU").arg(entry + 1));
+        combo->setGeometry(16, y, 240, 21);
+        // Only choosing an item changes the record; a typed text would name no slot.
+        combo->setEditable(false);
+        connect(combo, &QComboBox::activated, this,
+                [this, entry](int item) { OnComboBoxCUSelect(entry, item); });
+        frame.UnitCombos.append(combo);
+
+        auto *check = new QCheckBox(this);
+        check->setObjectName(QStringLiteral("CheckBox%1CU").arg(entry + 1));
+        check->setGeometry(620, y, 276, 21);
+        check->setEnabled(false);
+        connect(check, &QCheckBox::clicked, this, [this, entry] { OnCheckBoxCUClick(entry); });
+        frame.DestinationChecks.append(check);
+    }
+
+    connect(ListBoxRouteTable, &QListWidget::currentRowChanged, this,
+            &RouterPage::OnListBoxRouteTableClick);
 }
 
 void RouterPage::OnRouterPageShow()
 {
+    TControllersConfig &store = frame.Store();
     frame.BeginPageShow(RoutingSection);
+    const int current = store.CurrentIndex();
+
+    QStringList names;
+    QList<quint32> packedAddresses;
+    names << QString();
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+        store.SetCurrentIndex(slot);
+        names << store.location();
+        packedAddresses << store.CuIpAddrPacked();
+    }
+    store.SetCurrentIndex(current);
+
+    for (int entry = 0; entry < UnitTableSize; ++entry) {
+        QComboBox *combo = frame.UnitCombos[entry];
+        combo->clear();
+        combo->addItems(names);
+        const int slot = int(packedAddresses.indexOf(store.router_address_address(entry)));
+        combo->setCurrentIndex(slot < 0 ? -1 : slot + 1);
+        QCheckBox *check = frame.DestinationChecks[entry];
+        check->setEnabled(!store.router_address(entry).IsEmpty());
+        check->setText(combo->currentText());
+    }
+
+    {
+        const QSignalBlocker blocker(ListBoxRouteTable);
+        ListBoxRouteTable->clear();
+        for (int source = 0; source < RouteSource::ShownCount; ++source)
+            ListBoxRouteTable->addItem(RouteLineText(store, source, false));
+        ListBoxRouteTable->setCurrentRow(0);
+    }
+    OnListBoxRouteTableClick();
     frame.EndPageShow();
+}
+
+// Setting the check boxes here runs no click handler, so filling them marks nothing.
+void RouterPage::OnListBoxRouteTableClick()
+{
+    const int source = ListBoxRouteTable->currentRow();
+    if (source < 0)
+        return;
+    LabelMessageAddress->setText(MessageAddressText(source));
+    const quint16 destinations = frame.Store().router_routes(source);
+    for (int entry = 0; entry < UnitTableSize; ++entry)
+        frame.DestinationChecks[entry]->setChecked((destinations >> entry) & 1u);
+}
+
+void RouterPage::OnCheckBoxCUClick(int entry)
+{
+    const int source = ListBoxRouteTable->currentRow();
+    if (frame.IsRefreshing() || source < 0)
+        return;
+    TControllersConfig &store = frame.Store();
+    quint16 destinations = store.router_routes(source);
+    if (frame.DestinationChecks[entry]->isChecked())
+        destinations |= quint16(1u << entry);
+    else
+        destinations &= quint16(~(1u << entry));
+    store.set_router_routes(source, destinations);
+    UpdateRouteLine();
+    frame.MarkRoutingChanged();
+}
+
+void RouterPage::UpdateRouteLine()
+{
+    const int source = ListBoxRouteTable->currentRow();
+    if (source >= 0)
+        ListBoxRouteTable->item(source)->setText(RouteLineText(frame.Store(), source, false));
+}
+
+void RouterPage::OnComboBoxCUSelect(int entry, int item)
+{
+    TControllersConfig &store = frame.Store();
+    const int current = store.CurrentIndex();
+    if (item == 0) {
+        // The reserved byte belongs to the unit and stays as it is.
+        store.set_router_address_address(entry, 0);
+        store.set_router_address_port(entry, 0);
+        store.set_router_address_index(entry, UnitTableEntry::EmptyEntryIndex);
+        frame.MarkRoutingChanged();
+    } else if (item == current + 1) {
+        ShowStoredEntry(entry); // a unit does not send messages to itself
+    } else {
+        bool shownElsewhere = false;
+        for (int other = 0; other < UnitTableSize; ++other) {
+            if (other != entry && frame.UnitCombos[other]->currentIndex() == item)
+                shownElsewhere = true;
+        }
+        if (shownElsewhere) {
+            ShowStoredEntry(entry);
+        } else {
+            frame.MarkRoutingChanged();
+            const int slot = item - 1;
+            store.SetCurrentIndex(slot);
+            const QString unitAddress = store.cu_ip_addr();
+            store.SetCurrentIndex(current);
+            if (unitAddress.isEmpty()) {
+                ShowStoredEntry(entry); // a unit without its own address cannot be reached
+            } else {
+                store.set_router_address_address(entry, PackedIp(unitAddress));
+                store.set_router_address_port(entry, UnitMessagePort);
+                store.set_router_address_index(entry, quint8(slot));
+            }
+        }
+    }
+    FollowCombo(entry);
+}
+
+void RouterPage::ShowStoredEntry(int entry)
+{
+    const quint8 index = frame.Store().router_address_index(entry);
+    QComboBox *combo = frame.UnitCombos[entry];
+    if (index == UnitTableEntry::EmptyEntryIndex)
+        combo->setCurrentIndex(0);
+    else if (index < TControllersConfig::SlotCount)
+        combo->setCurrentIndex(index + 1);
+    else
+        combo->setCurrentIndex(-1); // an index from a unit or a file that names no slot
+}
+
+void RouterPage::FollowCombo(int entry)
+{
+    QComboBox *combo = frame.UnitCombos[entry];
+    QCheckBox *check = frame.DestinationChecks[entry];
+    check->setEnabled(combo->currentIndex() > 0);
+    check->setText(combo->currentText());
 }
 
 void RouterPage::ResetTables()
 {
     TControllersConfig &store = frame.Store();
-    for (int entry = 0; entry < UnitTableSize; ++entry)
-        store.set_router_address(entry, {0, 0, UnitTableEntry::EmptyEntryIndex, 0});
+    for (int entry = 0; entry < UnitTableSize; ++entry) {
+        store.set_router_address_address(entry, 0);
+        store.set_router_address_port(entry, 0);
+        store.set_router_address_index(entry, UnitTableEntry::EmptyEntryIndex);
+    }
     for (int source = 0; source < RouteSourceCount; ++source)
         store.set_router_routes(source, 0);
     frame.MarkRoutingChanged();

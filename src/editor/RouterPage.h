@@ -2,6 +2,17 @@
 
 #include "EditorPage.h"
 
+#include <QtGlobal>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+
+// The port on which control units take messages from other units; every unit-table entry chosen
+// here gets it.
+inline constexpr quint16 UnitMessagePort = 50004;
+
 // "Smerovanie správ": the unit table and the route table.
 class RouterPage final : public EditorPage
 {
@@ -13,6 +24,20 @@ public:
 
     void ShowPage() override { OnRouterPageShow(); }
     void OnRouterPageShow();
+    // `item` is the chosen line: 0 the empty line, j+1 slot j.
+    void OnComboBoxCUSelect(int entry, int item);
+    void OnListBoxRouteTableClick();
+    void OnCheckBoxCUClick(int entry);
+    void UpdateRouteLine();
     // Empties all 16 unit-table entries and all 145 routes of the current unit.
     void ResetTables();
+
+private:
+    // Puts combo box `entry` back on the unit its stored entry names.
+    void ShowStoredEntry(int entry);
+    // The destination check box follows what its combo box shows.
+    void FollowCombo(int entry);
+
+    QListWidget *ListBoxRouteTable;
+    QLabel *LabelMessageAddress;
 };

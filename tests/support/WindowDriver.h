@@ -115,3 +115,44 @@ public:
 private:
     int jobsFinished = 0;
 };
+
+// Editor pages: switching pages, choosing in combo boxes and ticking boxes as a user does.
+namespace EditorPages {
+inline constexpr int Addresses = 0;
+inline constexpr int Routing = 1;
+inline constexpr int Clock = 2;
+inline constexpr int Logger = 3;
+} // namespace EditorPages
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTabWidget>
+
+// Brings editor page `page` to the front, which runs its show handler.
+inline void ShowEditorPage(WindowDriver &w, int page)
+{
+    w.Find<QTabWidget>("PageControl")->setCurrentIndex(page);
+}
+
+// Opens the combo box's list, moves to line `item` and takes it with Enter; the box's `activated`
+// runs even when the line is the one shown already.
+inline void Choose(WindowDriver &w, const char *comboName, int item)
+{
+    auto *combo = w.Find<QComboBox>(comboName);
+    combo->setFocus(Qt::MouseFocusReason);
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    view->setCurrentIndex(combo->model()->index(item, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
+// Clicks on the indicator of a check box or radio button, where a click always lands.
+inline void Tick(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+inline void Tick(WindowDriver &w, const char *buttonName)
+{
+    Tick(w.Find<QAbstractButton>(buttonName));
+}
