@@ -1,16 +1,25 @@
 #include "CtrlConfigForm.h"
 
+#include "AboutBox.h"
 #include "ControllersConfig.h"
 #include "ControllersFrame.h"
 #include "CtrlConfigThread.h"
 #include "CtrlDataFrame.h"
 #include "ErrorDlg.h"
+#include "FileDialogs.h"
+#include "MessageBox.h"
+#include "PrintDialog.h"
+#include "ReportDrawing.h"
 #include "UiFont.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -80,10 +89,6 @@ void TCtrlConfigForm::OnJobRunning(bool running)
     for (QAction *command : {Open, Save, SaveAs, Print})
         command->setEnabled(!running);
     CtrlDataFrame->SetResetTablesAllowed(!running);
-    if (!running && closeAfterJob) {
-        closeAfterJob = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
 }
 
 void TCtrlConfigForm::BuildMenu()
@@ -168,9 +173,10 @@ void TCtrlConfigForm::leaveEvent(QEvent *event)
 void TCtrlConfigForm::closeEvent(QCloseEvent *event)
 {
     if (worker->IsBusy()) {
-        // The job finishes first (its progress stays visible); then the window closes.
-        closeAfterJob = true;
+        // The job finishes first, its progress still shown; the window closes after it. The
+        // worker is free only once its end step has returned, so look again shortly.
         event->ignore();
+        QTimer::singleShot(CloseRetryMs, this, &QWidget::close);
         return;
     }
     if (CtrlDataFrame->IsModified()) {
@@ -184,20 +190,81 @@ void TCtrlConfigForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void TCtrlConfigForm::SetCurrentFile(const QString &path)
+{
+    FileName = path;
+    setWindowTitle(QStringLiteral("Lumivar konfigurátor riadiacej jednotky - ") +
+                   QFileInfo(path).fileName());
+}
+
 void TCtrlConfigForm::OnMenuFileOpenClick()
-{}
+{
+    const QString path = AskOpenFileName(this, QString::fromUtf8(FileFilter));
+    if (path.isEmpty())
+        return;
+    const ReadConfigurationResult result = CtrlDataFrame->ReadConfiguration(path);
+    if (!result.ok) {
+        ShowErrorMessage(result.error);
+        return;
+    }
+    ControllersFrame->SelectUnit(0);
+    SetCurrentFile(path);
+}
+
+bool TCtrlConfigForm::SaveConfiguration(const QString &path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FileResult result = CtrlDataFrame->WriteConfiguration(path);
+    QApplication::restoreOverrideCursor();
+    if (!result.ok)
+        ShowErrorMessage(result.error);
+    return result.ok;
+}
 
 void TCtrlConfigForm::OnMenuFileSaveClick()
 {
-    if (saveCommand)
-        saveCommand();
+    if (FileName.isEmpty())
+        OnMenuFileSaveAsClick();
+    else
+        SaveConfiguration(FileName);
 }
 
 void TCtrlConfigForm::OnMenuFileSaveAsClick()
-{}
+{
+    QString path = AskSaveFileName(this, QString::fromUtf8(FileFilter));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".ccf"))) {
+        path += QStringLiteral(".ccf");
+        // The dialog asked about the name it was given, not about this one.
+        if (QFileInfo::exists(path)) {
+            TErrorDlg question(this);
+            question.SetMode(TErrorDlg::ModeYesNo);
+            question.AddLine(QStringLiteral("Súbor „%1“ už existuje. Nahradiť ho?")
+                                 .arg(QFileInfo(path).fileName()));
+            if (question.ShowModal() != TErrorDlg::ResultOk)
+                return;
+        }
+    }
+    if (SaveConfiguration(path))
+        SetCurrentFile(path);
+}
 
 void TCtrlConfigForm::OnMenuFilePrintClick()
-{}
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!AskPrinter(printer, this))
+        return;
+    printer.setDocName(ReportTitle.toString());
+    const int units = CtrlDataFrame->BuildReport(*ReportPages);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowErrorMessage(QStringLiteral("Tlač sa nepodarilo začať."));
+        return;
+    }
+    DrawReport(painter, printer, std::span<const QStringList>(ReportPages->data(), units));
+    painter.end();
+}
 
 void TCtrlConfigForm::OnMenuFileExitCick()
 {
@@ -205,4 +272,7 @@ void TCtrlConfigForm::OnMenuFileExitCick()
 }
 
 void TCtrlConfigForm::OnMenuHelpAboutClick()
-{}
+{
+    TAboutBox about(this);
+    about.exec();
+}

@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -27,6 +26,7 @@ public:
     static constexpr int HorizontalRange = 1264;
     static constexpr int VerticalRange = 701;
     static constexpr int ScrollStep = 8;
+    static constexpr int CloseRetryMs = 50;
 
     explicit TCtrlConfigForm(QWidget *parent = nullptr);
     ~TCtrlConfigForm() override;
@@ -34,8 +34,8 @@ public:
     // Brings the window back to its normal size if minimised or maximised, shows and raises it.
     void Activate();
 
-    // How the close prompt's "Áno" saves.
-    void SetSaveCommand(std::function<void()> command) { saveCommand = std::move(command); }
+    static constexpr char FileFilter[] = "Lumivar konfigurácia riadiacich jednotiek (*.ccf)";
+    const QString &CurrentFileName() const { return FileName; }
 
     void OnMouseEnter() { MouseInside = true; }
     void OnMouseLeave() { MouseInside = false; }
@@ -61,6 +61,8 @@ protected:
 private:
     void OnCreate();
     void OnDestroy();
+    void SetCurrentFile(const QString &path);
+    bool SaveConfiguration(const QString &path);
     void OnJobRunning(bool running);
     void BuildMenu();
     void ScrollBy(bool horizontal, int notches);
@@ -84,6 +86,4 @@ private:
     QString FileName;
     bool MouseInside = false;
     int wheelRemainder = 0;
-    bool closeAfterJob = false;
-    std::function<void()> saveCommand;
 };

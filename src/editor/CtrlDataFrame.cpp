@@ -8,6 +8,7 @@
 #include "RTCPage.h"
 #include "RouterPage.h"
 #include "UiFont.h"
+#include "VersionInfo.h"
 
 #include <QDateTime>
 #include <QPushButton>
@@ -212,6 +213,32 @@ void TCtrlDataFrame::OnButtonResetTablesClick()
     if (!resetTablesAllowed)
         return;
     routerPage->ResetTables();
+}
+
+ReadConfigurationResult TCtrlDataFrame::ReadConfiguration(const QString &path)
+{
+    const ReadConfigurationResult result = ::ReadConfiguration(*store, path);
+    for (int slot = 0; slot < result.slotsRead; ++slot)
+        listFrame->SetLineText(slot, store->Record(slot).location.Text());
+    // Cleared after each unit read whole: a read that stopped in the first unit clears nothing.
+    if (result.slotsRead > 1 || (result.ok && result.slotsRead == 1))
+        Modified = false;
+    RefreshPage();
+    return result;
+}
+
+FileResult TCtrlDataFrame::WriteConfiguration(const QString &path)
+{
+    const FileResult result = ::WriteConfiguration(*store, path, TVersionInfo().FileVersion(),
+                                                   QDateTime::currentDateTime());
+    if (result.ok)
+        Modified = false;
+    return result;
+}
+
+int TCtrlDataFrame::BuildReport(ReportPages &pages)
+{
+    return ::BuildReport(*store, pages);
 }
 
 void TCtrlDataFrame::JobStarted()

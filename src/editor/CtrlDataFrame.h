@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ConfigurationFile.h"
 #include "EditorSection.h"
 #include "JobObserver.h"
+#include "Report.h"
 
 #include <QFrame>
 #include <QList>
@@ -46,6 +48,12 @@ public:
     bool IsModified() const { return Modified; }
     void SetModified() { Modified = true; }
     void ClearModified() { Modified = false; }
+
+    // The file commands' part in the editor: load (list lines, Modified, refresh) and save all
+    // slots, and the report's lines. None of them may run while a job runs.
+    ReadConfigurationResult ReadConfiguration(const QString &path);
+    FileResult WriteConfiguration(const QString &path);
+    int BuildReport(ReportPages &pages);
 
     bool IsUnwritten(int slot, EditorSection section) const
     {

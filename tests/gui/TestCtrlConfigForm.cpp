@@ -1,11 +1,14 @@
 #include "CtrlConfigForm.h"
 #include "CtrlDataFrame.h"
 #include "ErrorDlg.h"
+#include "FileDialogs.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -79,29 +82,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("modified");
         QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("chosenFile");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("not modified: nothing asked") << false << 0 << false << false;
-        QTest::newRow("Áno saves") << true << int(TErrorDlg::ResultOk) << true << true;
+        QTest::newRow("not modified: nothing asked") << false << 0 << "" << false << false;
+        QTest::newRow("Áno saves through Save As")
+            << true << int(TErrorDlg::ResultOk) << "site" << true << true;
+        QTest::newRow("Áno, Save As cancelled")
+            << true << int(TErrorDlg::ResultOk) << "" << true << false;
         QTest::newRow("Nie closes without saving")
-            << true << int(TErrorDlg::ResultCancel) << true << false;
+            << true << int(TErrorDlg::ResultCancel) << "site" << true << false;
     }
     void closePrompt()
     {
         QFETCH(bool, modified);
         QFETCH(int, answer);
+        QFETCH(QString, chosenFile);
+        QTemporaryDir folder;
+        const QString path = chosenFile.isEmpty() ? QString() : folder.filePath(chosenFile);
         TCtrlConfigForm form;
-        bool saved = false;
         if (modified)
             form.findChild<TCtrlDataFrame *>(QStringLiteral("CtrlDataFrame"))->SetModified();
-        form.SetSaveCommand([&saved] { saved = true; });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         TErrorDlg::SetNextAnswer(answer);
+        SetNextFileName(path);
         // "Koniec" closes the window exactly as its close box does.
         form.findChild<QAction *>(QStringLiteral("Exit"))->trigger();
         QVERIFY(!form.isVisible());
-        QTEST(saved, "saved");
+        QTEST(QFile::exists(folder.filePath(QStringLiteral("site.ccf"))), "saved");
         const auto question = TErrorDlg::LastQuestion();
         QFETCH(bool, asked);
         QCOMPARE(bool(question), asked);
@@ -111,6 +120,7 @@ private Q_SLOTS:
                      QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
         }
         TErrorDlg::ClearNextAnswer();
+        SetNextFileName(std::nullopt);
     }
 
     void wheelScrollsByStepsWithinRange()

@@ -1,10 +1,13 @@
 #include "ControllersConfig.h"
+#include "FileDialogs.h"
 #include "IpAddressText.h"
 #include "UnitSimulator.h"
 #include "WindowDriver.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -357,12 +360,12 @@ private Q_SLOTS:
         WindowDriver w;
         QVERIFY(w.WaitShown());
         QVERIFY(w.RunJob([&] { w.AddRead(QStringLiteral("127.0.0.1"), unit->Port()); }));
-        bool saved = false;
-        w.Form().SetSaveCommand([&saved] { saved = true; });
+        QTemporaryDir folder;
+        SetNextFileName(folder.filePath(QStringLiteral("hala")));
         TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
-        w.Form().close();
-        QVERIFY(!w.Form().isVisible());
-        QVERIFY(saved);
+        w.Form().close(); // the worker may be finishing the job's end step: then a moment later
+        QTRY_VERIFY(!w.Form().isVisible());
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("hala.ccf"))));
         QCOMPARE(TErrorDlg::LastQuestion()->lines.value(0),
                  QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
     }

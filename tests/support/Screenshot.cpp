@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     WindowDriver window;
     window.Form().resize(1280, 760);
     // Without a window manager the window is shown but never active; that is enough here.
-    QTest::qWaitForWindowExposed(&window.Form());
+    (void)QTest::qWaitForWindowExposed(&window.Form());
     if (!window.RunJob([&] { window.AddRead(QStringLiteral("127.0.0.1"), unit.Port()); })) {
         std::fprintf(stderr, "screenshot: the unit was not read\n");
         return 1;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+// "O programe": the product name, file version and maker from the program's version
+// information, and two logos that open the maker's pages in the browser.
+class TAboutBox final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TAboutBox)
+
+public:
+    explicit TAboutBox(QWidget *owner);
+
+    void OnMakerLogoClick();
+    void OnLumivarLogoClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *MakerLogo;
+    QLabel *LumivarLogo;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The file-open and file-save dialogs of the file commands. Both return the chosen path, or an
+// empty text when the user cancelled.
+QString AskOpenFileName(QWidget *parent, const QString &filter);
+// The save dialog asks itself before an existing file is replaced.
+QString AskSaveFileName(QWidget *parent, const QString &filter);
+
+// Test seam: the next dialog returns `path` at once (an empty text means cancelled).
+void SetNextFileName(std::optional<QString> path);
