@@ -1,19 +1,418 @@
 #include "RTCPage.h"
 
 #include "CtrlDataFrame.h"
+#include "EntryEdit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+
+namespace {
+
+using Rule = TControllersConfig::Rule;
+
+// A unit keeps the year in two digits, so its dates lie from 2000 on; the day before stands for
+// a date that is not set and shows blank.
+const QDate UnsetDate(1999, 12, 31);
+const QDate LastDate(9999, 12, 31);
+
+constexpr int FirstDLYear = 2015;
+constexpr int LastDLYear = 2100;
+constexpr int MinuteStep = 5;
+
+QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(x, y);
+    return label;
+}
+
+void AddGroup(QWidget *parent, int x, int y, int width, int height)
+{
+    auto *group = new QFrame(parent);
+    group->setFrameShape(QFrame::Box);
+    group->setFrameShadow(QFrame::Sunken);
+    group->setGeometry(x, y, width, height);
+}
+
+QComboBox *AddCombo(QWidget *parent, const QString &name, const QStringList &items, int x, int y,
+                    int width)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems(items);
+    combo->setCurrentIndex(0);
+    combo->setGeometry(x, y, width, 21);
+    return combo;
+}
+
+QStringList NumberItems(int first, int last, int step, int width)
+{
+    QStringList items;
+    for (int n = first; n <= last; n += step)
+        items << QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+    return items;
+}
+
+QStringList PartItems(RTCPage::RulePart part)
+{
+    switch (part) {
+    case RTCPage::RulePart::Month:
+        return {QStringLiteral("Január"),  QStringLiteral("Február"),  QStringLiteral("Marec"),
+                QStringLiteral("Apríl"),   QStringLiteral("Máj"),      QStringLiteral("Jún"),
+                QStringLiteral("Júl"),     QStringLiteral("August"),   QStringLiteral("September"),
+                QStringLiteral("Október"), QStringLiteral("November"), QStringLiteral("December")};
+    case RTCPage::RulePart::Day:
+        return {QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3."),
+                QStringLiteral("4."), QStringLiteral("5.")};
+    case RTCPage::RulePart::WeekDay:
+        return {QStringLiteral("Pondelok"), QStringLiteral("Utorok"), QStringLiteral("Streda"),
+                QStringLiteral("Štvrtok"),  QStringLiteral("Piatok"), QStringLiteral("Sobota"),
+                QStringLiteral("Nedeľa")};
+    case RTCPage::RulePart::Hour:
+        return NumberItems(0, 23, 1, 1);
+    case RTCPage::RulePart::Minute:
+        return NumberItems(0, 55, MinuteStep, 2);
+    }
+    return {};
+}
+
+// The box lists Monday first; the rule counts from Sunday (0).
+int ItemOfPart(RTCPage::RulePart part, const TransitionRule &rule)
+{
+    switch (part) {
+    case RTCPage::RulePart::Month:
+        return rule.month - 1;
+    case RTCPage::RulePart::Day:
+        return rule.day - 1;
+    case RTCPage::RulePart::WeekDay:
+        return (rule.weekday + 6) % 7;
+    case RTCPage::RulePart::Hour:
+        return rule.hour;
+    case RTCPage::RulePart::Minute:
+        return rule.minute / MinuteStep;
+    }
+    return -1;
+}
+
+void StorePart(TControllersConfig &store, Rule rule, RTCPage::RulePart part, int item)
+{
+    switch (part) {
+    case RTCPage::RulePart::Month:
+        store.set_rule_month(rule, quint16(item + 1));
+        break;
+    case RTCPage::RulePart::Day:
+        store.set_rule_day(rule, quint16(item + 1));
+        break;
+    case RTCPage::RulePart::WeekDay:
+        store.set_rule_weekday(rule, quint16((item + 1) % 7));
+        break;
+    case RTCPage::RulePart::Hour:
+        store.set_rule_hour(rule, quint16(item));
+        break;
+    case RTCPage::RulePart::Minute:
+        store.set_rule_minute(rule, quint16(item * MinuteStep));
+        break;
+    }
+}
+
+} // namespace
 
 RTCPage::RTCPage(TCtrlDataFrame &frame, QWidget *parent) : EditorPage(frame, ClockSection, parent)
 {
     setObjectName(QStringLiteral("RTCPage"));
+    BuildDateTimeGroup();
+    BuildTimeZoneGroup();
+    BuildSummerTimeGroup();
 }
 
-void RTCPage::OnRTCPageShow()
+void RTCPage::BuildDateTimeGroup()
 {
-    frame.BeginPageShow(ClockSection);
-    frame.EndPageShow();
+    AddGroup(this, 8, 8, 440, 204);
+
+    RadioGroupDateTime = new QGroupBox(QStringLiteral("Možnosti nastavenia dátumu a času"), this);
+    RadioGroupDateTime->setObjectName(QStringLiteral("RadioGroupDateTime"));
+    RadioGroupDateTime->setGeometry(16, 16, 232, 132);
+    dateTimeModes = new QButtonGroup(this);
+    const QString modes[] = {QStringLiteral("Nechať aktuálny čas"),
+                             QStringLiteral("Nastaviť čas PC"), QStringLiteral("Nastaviť manuálne"),
+                             QStringLiteral("Synchronizovať s NTP serverom")};
+    for (int mode = ModeKeepTime; mode <= ModeNtp; ++mode) {
+        auto *button = new QRadioButton(modes[mode], RadioGroupDateTime);
+        button->setGeometry(12, 24 + mode * 26, 212, 20);
+        dateTimeModes->addButton(button, mode);
+    }
+    dateTimeModes->button(ModeKeepTime)->setChecked(true);
+    // Runs when the chosen item changes, also when the page chooses it for the unit shown.
+    connect(dateTimeModes, &QButtonGroup::idToggled, this, [this](int mode, bool checked) {
+        if (checked)
+            OnRadioGroupDateTimeClick(mode);
+    });
+
+    AddLabel(this, "LabelDate", QStringLiteral("Dátum"), 268, 24);
+    DatePicker = new QDateEdit(this);
+    DatePicker->setObjectName(QStringLiteral("DatePicker"));
+    DatePicker->setGeometry(268, 42, 160, 21);
+    DatePicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DatePicker->setDateRange(UnsetDate, LastDate);
+    DatePicker->setSpecialValueText(QStringLiteral(" "));
+    DatePicker->setCalendarPopup(true);
+    DatePicker->setDate(UnsetDate);
+    connect(DatePicker, &QDateEdit::dateChanged, this, &RTCPage::OnDatePickerChange);
+
+    AddLabel(this, "LabelTime", QStringLiteral("Čas"), 268, 76);
+    TimePicker = new QTimeEdit(this);
+    TimePicker->setObjectName(QStringLiteral("TimePicker"));
+    TimePicker->setGeometry(268, 94, 160, 21);
+    TimePicker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    connect(TimePicker, &QTimeEdit::timeChanged, this, &RTCPage::OnTimePickerChange);
+
+    AddLabel(this, "LabelNTPServer", QStringLiteral("Server"), 16, 166);
+    EditNTPServer = new EntryEdit(this);
+    EditNTPServer->setObjectName(QStringLiteral("EditNTPServer"));
+    EditNTPServer->setGeometry(80, 162, 348, 21);
+    EditNTPServer->setMaxLength(30);
+    connect(EditNTPServer, &QLineEdit::textChanged, &frame, &TCtrlDataFrame::OnChange);
+    connect(EditNTPServer, &EntryEdit::Entered, this,
+            [this] { frame.OnEditEnter(EditNTPServer->text()); });
+    connect(EditNTPServer, &EntryEdit::Exited, this, &RTCPage::OnEditNTPServerExit);
+    EnableModeControls(ModeKeepTime);
+}
+
+void RTCPage::BuildTimeZoneGroup()
+{
+    AddGroup(this, 8, 220, 440, 52);
+    AddLabel(this, "LabelTimeZone", QStringLiteral("Časové pásmo UTC"), 16, 240);
+    ComboBoxPlusMinus = AddCombo(this, QStringLiteral("ComboBoxPlusMinus"),
+                                 {QStringLiteral("+"), QStringLiteral("-")}, 140, 236, 44);
+    ComboBoxHour =
+        AddCombo(this, QStringLiteral("ComboBoxHour"), NumberItems(0, 12, 1, 1), 196, 236, 52);
+    ComboBoxHour->setCurrentIndex(1);
+    AddLabel(this, "LabelHour", QStringLiteral("hod."), 252, 240);
+    ComboBoxMinute = AddCombo(this, QStringLiteral("ComboBoxMinute"),
+                              NumberItems(0, 55, MinuteStep, 2), 292, 236, 52);
+    AddLabel(this, "LabelMinute", QStringLiteral("min."), 348, 240);
+    for (QComboBox *box : {ComboBoxPlusMinus, ComboBoxHour, ComboBoxMinute})
+        connect(box, &QComboBox::activated, this, &RTCPage::OnTimeZoneSelect);
+}
+
+void RTCPage::BuildSummerTimeGroup()
+{
+    AddGroup(this, 456, 8, 440, 264);
+    CheckBoxAutomaticDLTime =
+        new QCheckBox(QStringLiteral("Automatický prechod na letný čas"), this);
+    CheckBoxAutomaticDLTime->setObjectName(QStringLiteral("CheckBoxAutomaticDLTime"));
+    CheckBoxAutomaticDLTime->setGeometry(468, 16, 300, 20);
+    connect(CheckBoxAutomaticDLTime, &QCheckBox::clicked, this,
+            &RTCPage::OnCheckBoxAutomaticDLTimeClick);
+
+    CheckBoxDLYear = new QCheckBox(QStringLiteral("Každý rok"), this);
+    CheckBoxDLYear->setObjectName(QStringLiteral("CheckBoxDLYear"));
+    CheckBoxDLYear->setGeometry(468, 46, 120, 20);
+    connect(CheckBoxDLYear, &QCheckBox::clicked, this, &RTCPage::OnCheckBoxDLYearClick);
+    AddLabel(this, "LabelDLYear", QStringLiteral("Rok"), 600, 49);
+    EditDLYear = new EntryEdit(this);
+    EditDLYear->setObjectName(QStringLiteral("EditDLYear"));
+    EditDLYear->setGeometry(632, 46, 56, 21);
+    EditDLYear->setAlignment(Qt::AlignRight);
+    EditDLYear->SetDigitsOnly();
+    EditDLYear->setMaxLength(4);
+    EditDLYear->setText(QStringLiteral("0000"));
+    connect(EditDLYear, &QLineEdit::textChanged, &frame, &TCtrlDataFrame::OnChange);
+    connect(EditDLYear, &EntryEdit::Entered, this,
+            [this] { frame.OnEditEnter(EditDLYear->text()); });
+    connect(EditDLYear, &EntryEdit::Exited, this, &RTCPage::OnEditDLYearExit);
+
+    constexpr int BeginX = 600;
+    constexpr int EndX = 750;
+    AddLabel(this, "LabelDLBegin", QStringLiteral("Začiatok letného času"), BeginX, 84);
+    AddLabel(this, "LabelDLEnd", QStringLiteral("Koniec letného času"), EndX, 84);
+    AddLabel(this, "LabelDLMonth", QStringLiteral("Mesiac"), 468, 110);
+    AddLabel(this, "LabelDLDay", QStringLiteral("Deň"), 468, 142);
+    AddLabel(this, "LabelDLTime", QStringLiteral("Hodina : minúta"), 468, 206);
+
+    struct BoxPlace
+    {
+        const char *part;
+        RulePart rulePart;
+        int dx;
+        int y;
+        int width;
+    };
+    const BoxPlace places[] = {
+        {"Month", RulePart::Month, 0, 106, 130},     {"Day", RulePart::Day, 0, 138, 130},
+        {"WeekDay", RulePart::WeekDay, 0, 170, 130}, {"Hour", RulePart::Hour, 0, 202, 52},
+        {"Minute", RulePart::Minute, 70, 202, 52},
+    };
+    for (const Rule rule : {Rule::Begin, Rule::End}) {
+        const QString letter = rule == Rule::Begin ? QStringLiteral("B") : QStringLiteral("E");
+        const int x = rule == Rule::Begin ? BeginX : EndX;
+        for (const BoxPlace &place : places) {
+            QComboBox *box = AddCombo(
+                this, QStringLiteral("ComboBoxDL%1%2").arg(letter, QString::fromLatin1(place.part)),
+                PartItems(place.rulePart), x + place.dx, place.y, place.width);
+            const int boxNumber = int(ruleBoxes.size());
+            ruleBoxes.append({box, rule, place.rulePart});
+            connect(box, &QComboBox::activated, this,
+                    [this, boxNumber] { OnRuleBoxSelect(boxNumber); });
+        }
+        auto *colon = AddLabel(this, rule == Rule::Begin ? "LabelDLBColon" : "LabelDLEColon",
+                               QStringLiteral(":"), x + 58, 206);
+        colon->setFixedWidth(8);
+    }
+}
+
+int RTCPage::DateTimeModeIndex() const
+{
+    return dateTimeModes->checkedId();
 }
 
 bool RTCPage::SetsComputerTime() const
 {
-    return false;
+    return DateTimeModeIndex() == ModeComputerTime;
+}
+
+void RTCPage::ShowClock()
+{
+    const TControllersConfig &store = frame.Store();
+    const QSignalBlocker dateBlocker(DatePicker);
+    const QSignalBlocker timeBlocker(TimePicker);
+    const QDate date = store.clock_date();
+    DatePicker->setDate(date.isValid() ? date : UnsetDate);
+    TimePicker->setTime(store.clock_time());
+}
+
+void RTCPage::EnableModeControls(int mode)
+{
+    DatePicker->setEnabled(mode == ModeManual);
+    TimePicker->setEnabled(mode == ModeManual);
+    EditNTPServer->setEnabled(mode == ModeNtp);
+}
+
+void RTCPage::OnRTCPageShow()
+{
+    TControllersConfig &store = frame.Store();
+    frame.BeginPageShow(ClockSection);
+    ShowClock();
+
+    // The server name always shows the unit's own, so that what is seen is what a write sends.
+    EditNTPServer->setText(store.server_name());
+    const int mode = store.server_enebled() != 0 ? ModeNtp : ModeKeepTime;
+    EnableModeControls(mode);
+    // Choosing another item runs the mode handler for it, as a user's choice would.
+    dateTimeModes->button(mode)->setChecked(true);
+
+    const qint64 zone = store.time_zone();
+    ComboBoxPlusMinus->setCurrentIndex(zone > 0 ? 1 : 0);
+    const qint64 minutes = zone < 0 ? -zone : zone;
+    const qint64 hours = minutes / 60;
+    ComboBoxHour->setCurrentIndex(hours < ComboBoxHour->count() ? int(hours) : -1);
+    ComboBoxMinute->setCurrentIndex(int(minutes % 60 / MinuteStep));
+
+    CheckBoxAutomaticDLTime->setChecked(store.dst_dlt_change() != 0);
+    const int year = store.dlt_begin().year;
+    CheckBoxDLYear->setChecked(year == 0);
+    EditDLYear->setEnabled(year != 0);
+    EditDLYear->setText(QString::number(year));
+    ShowRule(Rule::Begin);
+    ShowRule(Rule::End);
+    frame.EndPageShow();
+}
+
+void RTCPage::ShowRule(Rule rule)
+{
+    const TControllersConfig &store = frame.Store();
+    const TransitionRule stored = rule == Rule::Begin ? store.dlt_begin() : store.dlt_end();
+    for (const RuleBox &box : ruleBoxes) {
+        if (box.rule == rule)
+            box.box->setCurrentIndex(ItemOfPart(box.part, stored));
+    }
+}
+
+void RTCPage::OnRadioGroupDateTimeClick(int mode)
+{
+    TControllersConfig &store = frame.Store();
+    if (mode == ModeKeepTime || mode == ModeComputerTime) {
+        store.set_clock_date(QDate());
+        store.set_clock_time(QTime(0, 0));
+        ShowClock();
+    }
+    EnableModeControls(mode);
+    store.set_server_enebled(mode == ModeNtp ? 1 : 0);
+}
+
+void RTCPage::OnDatePickerChange()
+{
+    frame.OnChange();
+    const QDate date = DatePicker->date();
+    frame.Store().set_clock_date(date == UnsetDate ? QDate() : date);
+}
+
+void RTCPage::OnTimePickerChange()
+{
+    frame.OnChange();
+    const QTime time = TimePicker->time();
+    frame.Store().set_clock_time(QTime(time.hour(), time.minute(), time.second()));
+}
+
+void RTCPage::OnEditNTPServerExit()
+{
+    frame.Store().set_server_name(EditNTPServer->text());
+}
+
+void RTCPage::OnTimeZoneSelect()
+{
+    const int minutes = qMax(0, ComboBoxHour->currentIndex()) * 60 +
+                        qMax(0, ComboBoxMinute->currentIndex()) * MinuteStep;
+    // The unit counts the zone's offset the other way round: UTC+1:00 is -60.
+    frame.Store().set_time_zone(ComboBoxPlusMinus->currentIndex() == 1 ? minutes : -minutes);
+}
+
+void RTCPage::OnCheckBoxAutomaticDLTimeClick()
+{
+    frame.OnChange();
+    frame.Store().set_dst_dlt_change(CheckBoxAutomaticDLTime->isChecked() ? 1 : 0);
+}
+
+void RTCPage::OnCheckBoxDLYearClick()
+{
+    frame.OnChange();
+    const bool everyYear = CheckBoxDLYear->isChecked();
+    const quint16 year = everyYear ? 0 : FirstDLYear;
+    EditDLYear->setText(QString::number(year));
+    EditDLYear->setEnabled(!everyYear);
+    TControllersConfig &store = frame.Store();
+    store.set_rule_year(Rule::Begin, year);
+    store.set_rule_year(Rule::End, year);
+}
+
+void RTCPage::OnEditDLYearExit()
+{
+    const QString text = EditDLYear->text();
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits].isDigit() && text[digits].unicode() < 128)
+        ++digits;
+    const int year = digits == 0 ? 0 : text.left(digits).toInt();
+    if (year < FirstDLYear || year > LastDLYear) {
+        EditDLYear->setText(frame.EntryTextValue());
+        return;
+    }
+    TControllersConfig &store = frame.Store();
+    store.set_rule_year(Rule::Begin, quint16(year));
+    store.set_rule_year(Rule::End, quint16(year));
+}
+
+void RTCPage::OnRuleBoxSelect(int box)
+{
+    frame.OnChange();
+    const RuleBox &chosen = ruleBoxes[box];
+    StorePart(frame.Store(), chosen.rule, chosen.part, chosen.box->currentIndex());
 }

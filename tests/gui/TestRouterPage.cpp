@@ -14,21 +14,6 @@
 
 namespace {
 
-// Slots 0..count-1 as if their units had been read: address, own address 10.1.0.(i+1), name.
-void FillUnits(WindowDriver &w, int count)
-{
-    TControllersConfig &store = w.Store();
-    for (int i = 0; i < count; ++i) {
-        store.SetCurrentIndex(i);
-        store.set_ip_address(QStringLiteral("10.0.0.%1").arg(i + 1));
-        store.set_ip_port(50000);
-        store.set_cu_ip_addr_plain(QStringLiteral("10.1.0.%1").arg(i + 1));
-        store.set_location(QStringLiteral("Jednotka %1").arg(i));
-        w.List()->SetLineText(i, store.location());
-    }
-    store.SetCurrentIndex(0);
-}
-
 // Entry `entry` of the current slot refers to slot `to`.
 void Refer(WindowDriver &w, int entry, int to)
 {
@@ -165,7 +150,7 @@ private Q_SLOTS:
         QFETCH(int, destinations);
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        FillUnits(w, 1);
+        FillEditorUnits(w, 1);
         for (int entry = 0; entry < UnitTableSize; ++entry)
             w.Store().set_router_address(entry, {1, UnitMessagePort, 1, 0});
         w.Store().set_router_routes(source, quint16(destinations));
@@ -206,7 +191,7 @@ private Q_SLOTS:
         QFETCH(int, storedIndex);
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        FillUnits(w, 5);
+        FillEditorUnits(w, 5);
         TControllersConfig &store = w.Store();
         store.SetCurrentIndex(5);
         store.set_ip_address(u"");
@@ -249,7 +234,7 @@ private Q_SLOTS:
     {
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        FillUnits(w, 3);
+        FillEditorUnits(w, 3);
         Refer(w, 0, 1);
         w.SelectLine(0);
         ShowEditorPage(w, EditorPages::Routing);
@@ -267,7 +252,7 @@ private Q_SLOTS:
     {
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        FillUnits(w, 4);
+        FillEditorUnits(w, 4);
         for (int entry = 0; entry < 3; ++entry)
             Refer(w, entry, entry + 1);
         w.SelectLine(0);
@@ -299,7 +284,7 @@ private Q_SLOTS:
     {
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        FillUnits(w, 3);
+        FillEditorUnits(w, 3);
         TControllersConfig &store = w.Store();
         store.SetCurrentIndex(1);
         Refer(w, 0, 2);

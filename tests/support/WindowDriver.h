@@ -124,6 +124,8 @@ inline constexpr int Clock = 2;
 inline constexpr int Logger = 3;
 } // namespace EditorPages
 
+#include "ControllersConfig.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -155,4 +157,20 @@ inline void Tick(QAbstractButton *button)
 inline void Tick(WindowDriver &w, const char *buttonName)
 {
     Tick(w.Find<QAbstractButton>(buttonName));
+}
+
+// Slots 0..count-1 as if their units had been read: address 10.0.0.(i+1), the unit's own address
+// 10.1.0.(i+1), name "Jednotka i"; slot 0 is current afterwards.
+inline void FillEditorUnits(WindowDriver &w, int count)
+{
+    TControllersConfig &store = w.Store();
+    for (int i = 0; i < count; ++i) {
+        store.SetCurrentIndex(i);
+        store.set_ip_address(QStringLiteral("10.0.0.%1").arg(i + 1));
+        store.set_ip_port(50000);
+        store.set_cu_ip_addr_plain(QStringLiteral("10.1.0.%1").arg(i + 1));
+        store.set_location(QStringLiteral("Jednotka %1").arg(i));
+        w.List()->SetLineText(i, store.location());
+    }
+    store.SetCurrentIndex(0);
 }
