@@ -3,9 +3,13 @@
 #include "LinkClient.h"
 #include "LinkJobs.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 
-TCtrlConfigThread::TCtrlConfigThread(QObject *parent) : QThread(parent)
+TCtrlConfigThread::TCtrlConfigThread(QObject *parent)
+    : QThread(parent), stepEvent(QEvent::registerEventType()),
+      exitEvent(QEvent::registerEventType())
 {
     // Qt names the system thread after the object, for debuggers.
     setObjectName(QStringLiteral("CtrlConfigThread"));
@@ -52,16 +56,16 @@ void TCtrlConfigThread::Stop()
         stopRequested = true;
     }
     wake.notify_one();
-    if (QThread::currentThread() != thread() || isFinished() || !isRunning()) {
-        wait();
-        return;
-    }
-    // A job may still need its progress and end steps run here.
-    QEventLoop loop;
-    connect(this, &QThread::finished, &loop, &QEventLoop::quit);
-    if (!isFinished())
+    if (QThread::currentThread() == thread() && isRunning()) {
+        // A job may still need its progress and end steps run here.
+        QEventLoop loop;
+        stopLoop = &loop;
         loop.exec();
+        stopLoop = nullptr;
+    }
     wait();
+    // Whatever the worker did is seen here before its members go.
+    std::lock_guard lock(stepMutex);
 }
 
 void TCtrlConfigThread::run()
@@ -77,9 +81,12 @@ void TCtrlConfigThread::run()
         }
         // A job handed over before the stop is still run.
         if (code == JobNone)
-            return;
+            break;
         RunJob(code);
     }
+    // Under the step mutex, as every event the worker posts (see event()).
+    std::lock_guard lock(stepMutex);
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(exitEvent)));
 }
 
 void TCtrlConfigThread::RunJob(int code)
@@ -118,8 +125,37 @@ void TCtrlConfigThread::RunJob(int code)
     busy.store(false, std::memory_order_release);
 }
 
-template <typename Step> void TCtrlConfigThread::OnOwnerThread(Step step)
+void TCtrlConfigThread::OnOwnerThread(std::function<void()> step)
 {
-    // `this` belongs to the owner's thread, so the call is queued there and waited for.
-    QMetaObject::invokeMethod(this, step, Qt::BlockingQueuedConnection);
+    std::unique_lock lock(stepMutex);
+    pendingStep = std::move(step);
+    stepFinished = false;
+    // `this` belongs to the owner's thread, so the event is handled there.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(stepEvent)));
+    stepDone.wait(lock, [this] { return stepFinished; });
+    pendingStep = nullptr;
+}
+
+bool TCtrlConfigThread::event(QEvent *e)
+{
+    // The worker posts its events while it holds the mutex.
+    std::unique_lock lock(stepMutex);
+    if (e->type() == exitEvent) {
+        if (stopLoop)
+            stopLoop->quit();
+        return true;
+    }
+    if (e->type() != stepEvent) {
+        lock.unlock();
+        return QThread::event(e);
+    }
+    // The worker leaves the step alone until it is marked finished; the step may run a local
+    // event loop, so it runs without the lock.
+    const std::function<void()> &step = pendingStep;
+    lock.unlock();
+    step();
+    lock.lock();
+    stepFinished = true;
+    stepDone.notify_one();
+    return true;
 }

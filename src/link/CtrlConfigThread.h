@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 class LinkClient;
+class QEventLoop;
 class TControllersConfig;
 
 // The one background thread of the program: it runs the jobs handed over by the controller
@@ -52,11 +54,12 @@ public:
 
 protected:
     void run() override;
+    bool event(QEvent *e) override;
 
 private:
     void RunJob(int code);
     // Runs `step` on the owner's thread and waits until it has returned.
-    template <typename Step> void OnOwnerThread(Step step);
+    void OnOwnerThread(std::function<void()> step);
 
     JobObserver *listFrame = nullptr;
     JobObserver *editorFrame = nullptr;
@@ -69,6 +72,17 @@ private:
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool stopRequested = false;
+    // The loop Stop serves the worker's steps in; the worker ends it when it leaves its loop.
+    QEventLoop *stopLoop = nullptr;
+
+    // A step the worker waits for: handed over under the mutex and announced by an event, so
+    // that everything the step reads was written before it runs, visibly to thread checkers.
+    const int stepEvent;
+    const int exitEvent;
+    std::mutex stepMutex;
+    std::condition_variable stepDone;
+    std::function<void()> pendingStep;
+    bool stepFinished = true;
 
     // Belongs to the worker; all zero at creation and reused by every exchange.
     LinkFrame frame;

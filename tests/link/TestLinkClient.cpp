@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -24,14 +25,16 @@ LinkTimeouts ShortTimeouts()
 ExchangeResult RunExchange(LinkClient &client, LinkFrame &frame)
 {
     ExchangeResult result = ExchangeResult::TransportError;
+    std::atomic<bool> done{false};
     QThread *home = QThread::currentThread();
     std::unique_ptr<QThread> worker(QThread::create([&] {
         result = client.Exchange(frame);
         client.MoveToThread(home);
+        done.store(true, std::memory_order_release);
     }));
     client.MoveToThread(worker.get());
     worker->start();
-    ServeUntil([&] { return worker->isFinished(); });
+    ServeUntil([&] { return done.load(std::memory_order_acquire); });
     worker->wait();
     return result;
 }
