@@ -38,7 +38,11 @@ QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int x, 
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TAboutBox::TAboutBox(QWidget *owner) : TAboutBox(owner, TVersionInfo())
+{}
+
+TAboutBox::TAboutBox(QWidget *owner, const TVersionInfo &version)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("O programe"));
@@ -71,7 +75,6 @@ TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::MSWindows
         logo->installEventFilter(this);
     }
 
-    const TVersionInfo version;
     QLabel *productName = AddLabel(Panel1, "LabelProductName", version.ProductName(), 240, 11);
     productName->setWordWrap(true);
     productName->setFixedWidth(141);

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class TVersionInfo;
 
 // "O programe": the product name, file version and maker from the program's version
 // information, and two logos that open the maker's pages in the browser.
@@ -13,6 +14,8 @@ class TAboutBox final : public QDialog
 
 public:
     explicit TAboutBox(QWidget *owner);
+    // With the version information given instead of the program's own.
+    TAboutBox(QWidget *owner, const TVersionInfo &version);
 
     void OnMakerLogoClick();
     void OnLumivarLogoClick();

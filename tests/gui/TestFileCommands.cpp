@@ -1,0 +1,261 @@
+#include "FileDialogs.h"
+#include "PrintDialog.h"
+#include "UnitSimulator.h"
+#include "WindowDriver.h"
+
+#include <QAction>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Title = QStringLiteral("Lumivar konfigurátor riadiacej jednotky");
+
+QString Fixture(const char *name)
+{
+    return QStringLiteral(LUMIVAR_FILES_DATA "/") + QString::fromLatin1(name);
+}
+
+void Trigger(WindowDriver &w, const char *action)
+{
+    w.Find<QAction>(action)->trigger();
+}
+
+QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of a PDF laid out as printed, pages separated by form feeds.
+QString PdfText(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestFileCommands final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        SetNextFileName(std::nullopt);
+        TErrorDlg::ClearNextAnswer();
+    }
+
+    void openReadsTheSiteAndSelectsLineZero()
+    {
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Editor()->SetModified();
+        w.SelectLine(7);
+        SetNextFileName(Fixture("three-units.ccf"));
+        Trigger(w, "Open");
+        QCOMPARE(w.Form().windowTitle(), Title + QStringLiteral(" - three-units.ccf"));
+        QCOMPARE(w.Form().CurrentFileName(), Fixture("three-units.ccf"));
+        QCOMPARE(w.ListBox()->item(0)->text(), QStringLiteral("Hala A – vstup"));
+        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Sklad Žilina"));
+        QCOMPARE(w.ListBox()->item(2)->text(), QStringLiteral("Kancelárie 2. NP"));
+        QCOMPARE(w.ListBox()->currentRow(), 0);
+        QCOMPARE(w.Store().CurrentIndex(), 0);
+        QCOMPARE(w.Find<QLineEdit>("EditLocation")->text(), QStringLiteral("Hala A – vstup"));
+        QCOMPARE(w.Find<QLineEdit>("EditIPAddress")->text(), QStringLiteral("127.0.0.1"));
+        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Find<QWidget>("PanelWrite")->isVisible());
+        for (int slot = 0; slot < 3; ++slot)
+            for (int section = 0; section < EditorSectionCount; ++section)
+                QVERIFY(!w.Editor()->IsUnwritten(slot, EditorSection(section)));
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<bool>("becomesCurrent");
+        QTest::addColumn<QString>("line0");
+        QTest::newRow("cancelled") << QString() << false << false << "";
+        QTest::newRow("missing file") << Fixture("does-not-exist.ccf") << true << false << "";
+        QTest::newRow("not XML") << Fixture("not-well-formed.ccf") << true << false << "";
+        QTest::newRow("billion laughs") << Fixture("billion-laughs.ccf") << true << false << "";
+        QTest::newRow("wrong root name") << Fixture("wrong-root.ccf") << false << true << "";
+        QTest::newRow("bad number") << Fixture("bad-integer.ccf") << true << false << "";
+    }
+    void openFailures()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, reported);
+        QFETCH(bool, becomesCurrent);
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        SetNextFileName(file);
+        Trigger(w, "Open");
+        QCOMPARE(TErrorDlg::LastQuestion().has_value(), reported);
+        if (reported)
+            QCOMPARE(TErrorDlg::LastQuestion()->caption, QStringLiteral("Chyba"));
+        QCOMPARE(w.Form().CurrentFileName(), becomesCurrent ? file : QString());
+        QCOMPARE(w.Form().windowTitle(),
+                 becomesCurrent ? Title + QStringLiteral(" - wrong-root.ccf") : Title);
+    }
+
+    void saveAsNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension gets .ccf") << "site"
+                                                << "site.ccf";
+        QTest::newRow(".ccf is kept") << "site.ccf"
+                                      << "site.ccf";
+        QTest::newRow("capitals get .ccf appended") << "site.CCF"
+                                                    << "site.CCF.ccf";
+        QTest::newRow("other extension") << "site.xml"
+                                         << "site.xml.ccf";
+    }
+    void saveAsNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Editor()->SetModified();
+        SetNextFileName(folder.filePath(chosen));
+        Trigger(w, "SaveAs");
+        QVERIFY(QFile::exists(folder.filePath(written)));
+        QCOMPARE(w.Form().windowTitle(), Title + QStringLiteral(" - ") + written);
+        QVERIFY(!w.Editor()->IsModified());
+    }
+
+    void saveAsAsksBeforeReplacingWithAppendedExtension()
+    {
+        QTemporaryDir folder;
+        QFile old(folder.filePath(QStringLiteral("site.ccf")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Editor()->SetModified();
+
+        SetNextFileName(folder.filePath(QStringLiteral("site")));
+        TErrorDlg::SetNextAnswer(TErrorDlg::ResultCancel);
+        Trigger(w, "SaveAs");
+        QCOMPARE(Contents(old.fileName()), QByteArray("old"));
+        QVERIFY(w.Editor()->IsModified());
+        QCOMPARE(w.Form().windowTitle(), Title);
+        QVERIFY(TErrorDlg::LastQuestion()->lines.value(0).contains(QStringLiteral("site.ccf")));
+
+        SetNextFileName(folder.filePath(QStringLiteral("site")));
+        TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
+        Trigger(w, "SaveAs");
+        QVERIFY(Contents(old.fileName()).startsWith("<?xml"));
+    }
+
+    void saveRoundTripsThroughOpen()
+    {
+        QTemporaryDir folder;
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        SetNextFileName(Fixture("three-units.ccf"));
+        Trigger(w, "Open");
+        w.SelectLine(1);
+        w.Type("EditLocation", QStringLiteral("Sklad Žilina – sever"));
+        QVERIFY(w.Editor()->IsModified());
+        SetNextFileName(folder.filePath(QStringLiteral("copy.ccf")));
+        Trigger(w, "SaveAs");
+        w.Type("EditLocation", QStringLiteral("iné"));
+        Trigger(w, "Save"); // to the current file, no dialog
+        QVERIFY(!w.Editor()->IsModified());
+
+        WindowDriver second;
+        QVERIFY(second.WaitShown());
+        SetNextFileName(folder.filePath(QStringLiteral("copy.ccf")));
+        Trigger(second, "Open");
+        QCOMPARE(second.ListBox()->item(1)->text(), QStringLiteral("iné"));
+        for (int slot = 0; slot < 64; ++slot) {
+            const ControllerRecord &a = w.Store().Record(slot);
+            const ControllerRecord &b = second.Store().Record(slot);
+            QCOMPARE(b.location.Text(), a.location.Text());
+            QCOMPARE(b.cu_ip_addr.Text(), a.cu_ip_addr.Text());
+            QCOMPARE(b.ip_port, a.ip_port);
+            QVERIFY(std::equal(std::begin(a.router_address), std::end(a.router_address),
+                               std::begin(b.router_address)));
+            QVERIFY(std::equal(std::begin(a.max_powers), std::end(a.max_powers),
+                               std::begin(b.max_powers)));
+        }
+    }
+
+    void saveFailuresChangeNothing()
+    {
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Editor()->SetModified();
+        SetNextFileName(QString()); // Save without a file name asks; cancelled
+        Trigger(w, "Save");
+        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(!TErrorDlg::LastQuestion().has_value());
+
+        QTemporaryDir folder;
+        SetNextFileName(folder.filePath(QStringLiteral("missing/folder/site.ccf")));
+        Trigger(w, "SaveAs");
+        QVERIFY(TErrorDlg::LastQuestion().has_value());
+        QVERIFY(w.Editor()->IsModified());
+        QCOMPARE(w.Form().CurrentFileName(), QString());
+        QCOMPARE(w.Form().windowTitle(), Title);
+    }
+
+    void printingPutsEachUnitOnItsOwnSheet()
+    {
+        QTemporaryDir folder;
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        SetNextFileName(Fixture("three-units.ccf"));
+        Trigger(w, "Open");
+        w.SelectLine(2);
+
+        SetNextPrintAnswer(std::nullopt); // cancelled
+        Trigger(w, "Print");
+        const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+        SetNextPrintAnswer(pdf);
+        Trigger(w, "Print");
+        const QString text = PdfText(pdf);
+        const QStringList sheets = text.split(u'\f', Qt::SkipEmptyParts);
+        QCOMPARE(sheets.size(), 3);
+        QVERIFY(sheets.at(0).contains(QStringLiteral("Hala A – vstup")));
+        QVERIFY(sheets.at(1).contains(QStringLiteral("Sklad Žilina")));
+        QVERIFY(sheets.at(2).contains(QStringLiteral("Kancelárie 2. NP")));
+        QVERIFY(sheets.at(0).contains(QStringLiteral("Lumivar konfigurátor riadiacej jednotky")));
+        QCOMPARE(w.Store().CurrentIndex(), 2); // printing leaves the current unit
+    }
+
+    void fileCommandsAreLockedDuringAJob()
+    {
+        UnitSimulator unit;
+        QVERIFY(unit.Listen());
+        unit.SetLatency(2);
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        QVERIFY(w.Find<QAction>("Open")->isEnabled());
+        const int before = w.JobsFinished();
+        w.AddRead(QStringLiteral("127.0.0.1"), unit.Port());
+        QTRY_VERIFY(w.Busy());
+        for (const char *command : {"Open", "Save", "SaveAs", "Print"})
+            QVERIFY(!w.Find<QAction>(command)->isEnabled());
+        QVERIFY(!w.Find<QWidget>("ButtonResetTables")->isEnabled());
+        QVERIFY(w.WaitJobsFinished(before + 1));
+        for (const char *command : {"Open", "Save", "SaveAs", "Print"})
+            QVERIFY(w.Find<QAction>(command)->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "TestFileCommands.moc"
