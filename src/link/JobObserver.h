@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// How a job ended. `item` is the number the progress display showed for the step where the job
-// stopped (from 1), or -1 when it stopped at an opening or closing command frame.
+// What happened in a job, for telling the user. `item` is the number the progress display
+// showed for the step where the job stopped (from 1), or -1 when it stopped at an opening or
+// closing command frame.
 struct JobOutcome
-{                          // what happened, for telling the user
+{
     bool completed = true; // false: the job was stopped
     enum class StopReason
     {
