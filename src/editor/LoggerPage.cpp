@@ -1,20 +1,174 @@
 #include "LoggerPage.h"
 
+#include "ControllerListPort.h"
+#include "ControllersConfig.h"
 #include "CtrlDataFrame.h"
+#include "EntryEdit.h"
+#include "ErrorDlg.h"
+#include "LinkJob.h"
+#include "MessageBox.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
+
+namespace {
+
+constexpr quint32 HighestPower = 65535;
+constexpr int GridColumns = 8;
+constexpr int CellWidth = 108;
+constexpr int RowPitch = 28;
+constexpr int GridX = 16;
+constexpr int GridY = 76;
+
+QLabel *AddLabel(QWidget *parent, const QString &name, const QString &text, int x, int y)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(x, y);
+    return label;
+}
+
+} // namespace
 
 LoggerPage::LoggerPage(TCtrlDataFrame &frame, QWidget *parent)
     : EditorPage(frame, LoggerSection, parent),
+      CheckBoxActive(new QCheckBox(QStringLiteral("Zaznamenávanie povolené"), this)),
+      ButtonBalastAll(new QPushButton(QStringLiteral("Nastaviť"), this)),
       ButtonEraseLogData(new QPushButton(QStringLiteral("Zmazať"), this))
 {
     setObjectName(QStringLiteral("LoggerPage"));
+
+    CheckBoxActive->setObjectName(QStringLiteral("CheckBoxActive"));
+    CheckBoxActive->setGeometry(GridX, 16, 300, 20);
+    connect(CheckBoxActive, &QCheckBox::clicked, this, &LoggerPage::OnCheckBoxActiveClick);
+
+    AddLabel(this, QStringLiteral("LabelMaxPower"), QStringLiteral("Inštalovaný príkon svietidiel"),
+             GridX, 52);
+    for (int luminaire = 0; luminaire < LuminaireCount; ++luminaire) {
+        const int x = GridX + luminaire % GridColumns * CellWidth;
+        const int y = GridY + luminaire / GridColumns * RowPitch;
+        QLabel *number = AddLabel(this, QStringLiteral("LabelBalast%1").arg(luminaire + 1),
+                                  QString::number(luminaire), x, y + 3);
+        number->setFixedWidth(24);
+        number->setAlignment(Qt::AlignRight);
+        EntryEdit *edit =
+            AddPowerEdit(QStringLiteral("EditBalast%1").arg(luminaire + 1), x + 30, y);
+        connect(edit, &QLineEdit::textChanged, &frame, &TCtrlDataFrame::OnChange);
+        frame.PowerEdits.append(edit);
+    }
+
+    const int allY = GridY + LuminaireCount / GridColumns * RowPitch + 16;
+    AddLabel(this, QStringLiteral("LabelBalastAll"), QStringLiteral("Všetky svietidlá"), GridX,
+             allY + 3);
+    EditBalastAll = AddPowerEdit(QStringLiteral("EditBalastAll"), GridX + 120, allY);
+    ButtonBalastAll->setObjectName(QStringLiteral("ButtonBalastAll"));
+    ButtonBalastAll->setGeometry(GridX + 200, allY - 2, 75, 25);
+    connect(ButtonBalastAll, &QPushButton::clicked, this, &LoggerPage::OnButtonBalastAllClick);
+
+    const int eraseY = allY + 48;
+    AddLabel(this, QStringLiteral("LabelEraseLogData"),
+             QStringLiteral("Zmazať pamäť pre záznam údajov v riadiacej jednotke"), GridX,
+             eraseY + 5);
     ButtonEraseLogData->setObjectName(QStringLiteral("ButtonEraseLogData"));
+    ButtonEraseLogData->setGeometry(GridX + 320, eraseY, 75, 25);
+    connect(ButtonEraseLogData, &QPushButton::clicked, this,
+            &LoggerPage::OnButtonEraseLogDataClick);
     frame.SetEraseLogButton(ButtonEraseLogData);
+}
+
+EntryEdit *LoggerPage::AddPowerEdit(const QString &name, int x, int y)
+{
+    auto *edit = new EntryEdit(this);
+    edit->setObjectName(name);
+    edit->setGeometry(x, y, 56, 21);
+    edit->setAlignment(Qt::AlignRight);
+    edit->SetDigitsOnly();
+    edit->setMaxLength(5);
+    connect(edit, &EntryEdit::Entered, this, [this, edit] { frame.OnEditEnter(edit->text()); });
+    connect(edit, &EntryEdit::Exited, this, [this, edit] { OnEditBalastPowerExit(edit); });
+    return edit;
 }
 
 void LoggerPage::OnLoggerPageShow()
 {
+    const TControllersConfig &store = frame.Store();
     frame.BeginPageShow(LoggerSection);
+    for (int luminaire = 0; luminaire < LuminaireCount; ++luminaire)
+        frame.PowerEdits[luminaire]->setText(QString::number(store.max_powers(luminaire)));
+    CheckBoxActive->setChecked(store.active() != 0);
     frame.EndPageShow();
+}
+
+void LoggerPage::OnCheckBoxActiveClick()
+{
+    frame.Store().set_active(CheckBoxActive->isChecked() ? 1 : 0);
+    frame.OnChange();
+}
+
+std::optional<quint32> LoggerPage::PowerValue(const QString &text)
+{
+    if (text.isEmpty()) {
+        ShowErrorMessage(QStringLiteral("Nie je zadaný príkon."));
+        return std::nullopt;
+    }
+    bool number = false;
+    const quint32 value = text.toUInt(&number, 10);
+    if (!number) {
+        ShowErrorMessage(QStringLiteral("„%1“ nie je platné celé číslo.").arg(text));
+        return std::nullopt;
+    }
+    return value;
+}
+
+void LoggerPage::OnEditBalastPowerExit(EntryEdit *edit)
+{
+    const QString text = edit->text();
+    if (text.isEmpty()) {
+        edit->setText(frame.EntryTextValue());
+        return;
+    }
+    // A text that is no number can only have been pasted past the digit filter; it stays to be
+    // corrected.
+    const std::optional<quint32> value = PowerValue(text);
+    if (!value)
+        return;
+    if (*value > HighestPower) {
+        edit->setText(frame.EntryTextValue());
+        return;
+    }
+    const qsizetype luminaire = frame.PowerEdits.indexOf(edit);
+    if (luminaire >= 0)
+        frame.Store().set_max_powers(int(luminaire), quint16(*value));
+}
+
+void LoggerPage::OnButtonBalastAllClick()
+{
+    const QString text = EditBalastAll->text();
+    const std::optional<quint32> value = PowerValue(text);
+    if (!value)
+        return;
+    // The edit has refused a larger value when it was left; this guards a click that did not
+    // take the focus from it.
+    if (*value > HighestPower) {
+        ShowErrorMessage(
+            QStringLiteral("„%1“ nie je platný príkon: najviac %2.").arg(text).arg(HighestPower));
+        return;
+    }
+    const QString shown = QString::number(*value);
+    TControllersConfig &store = frame.Store();
+    for (int luminaire = 0; luminaire < LuminaireCount; ++luminaire) {
+        frame.PowerEdits[luminaire]->setText(shown);
+        store.set_max_powers(luminaire, quint16(*value));
+    }
+}
+
+void LoggerPage::OnButtonEraseLogDataClick()
+{
+    TErrorDlg question(window());
+    question.SetMode(TErrorDlg::ModeContinueCancel);
+    question.SetFaceColor(Qt::red);
+    question.AddLine(QStringLiteral("Všetky zaznamenané údaje budú vymazané."));
+    if (question.ShowModal() == TErrorDlg::ResultOk)
+        frame.ListFrame().RunJob(JobEraseLog);
 }

@@ -2,6 +2,10 @@
 
 #include "EditorPage.h"
 
+#include <optional>
+
+class EntryEdit;
+class QCheckBox;
 class QPushButton;
 
 // "Zaznamenávanie príkonu": the logging switch and the 64 luminaire powers.
@@ -15,7 +19,20 @@ public:
 
     void ShowPage() override { OnLoggerPageShow(); }
     void OnLoggerPageShow();
+    void OnCheckBoxActiveClick();
+    // For the 64 power edits and EditBalastAll.
+    void OnEditBalastPowerExit(EntryEdit *edit);
+    void OnButtonBalastAllClick();
+    void OnButtonEraseLogDataClick();
 
 private:
+    EntryEdit *AddPowerEdit(const QString &name, int x, int y);
+    // The power a text gives, or nothing (and the user is told) when it is empty or no whole
+    // number.
+    static std::optional<quint32> PowerValue(const QString &text);
+
+    QCheckBox *CheckBoxActive;
+    EntryEdit *EditBalastAll;
+    QPushButton *ButtonBalastAll;
     QPushButton *ButtonEraseLogData;
 };
