@@ -1,7 +1,10 @@
+#include "ConfigurationFile.h"
+#include "ControllersConfig.h"
 #include "UnitSimulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
 #include <QTextStream>
@@ -82,8 +85,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Firmware version the unit reports."),
                                      QStringLiteral("MAJOR.MINOR"));
-    parser.addOptions(
-        {listen, latency, silent, late, lateItems, shortReply, disconnectAfter, logFile, version});
+    const QCommandLineOption config(
+        QStringLiteral("config"),
+        QStringLiteral("Start with the configuration of one slot of a .ccf file (see --slot)."),
+        QStringLiteral("FILE.ccf"));
+    const QCommandLineOption slot(QStringLiteral("slot"),
+                                  QStringLiteral("Slot of --config to start with (default 0)."),
+                                  QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOptions({listen, latency, silent, late, lateItems, shortReply, disconnectAfter,
+                       logFile, version, config, slot});
     parser.process(app);
 
     UnitSimulator unit;
@@ -91,6 +101,25 @@ int main(int argc, char *argv[])
     QObject::connect(&unit, &UnitSimulator::Message,
                      [](const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line)); });
 
+    if (parser.isSet(slot) && !parser.isSet(config))
+        Fail(QStringLiteral("--slot: needs --config"));
+    if (parser.isSet(config)) {
+        const int n = Number(parser.value(slot), QStringLiteral("slot"));
+        if (n >= TControllersConfig::SlotCount) {
+            Fail(
+                QStringLiteral("--slot: slots are 0 to %1").arg(TControllersConfig::SlotCount - 1));
+        }
+        // The unit answers from the store's current record, so the whole file goes into the
+        // unit's store and the slot becomes current; its clock keeps running from the host's.
+        TControllersConfig &store = unit.Unit();
+        const ReadConfigurationResult read = ReadConfiguration(store, parser.value(config));
+        if (!read.ok)
+            Fail(QStringLiteral("--config: %1").arg(read.error));
+        if (n >= read.slotsRead)
+            Fail(QStringLiteral("--config: %1 holds no slot %2").arg(parser.value(config)).arg(n));
+        store.SetCurrentIndex(n);
+        unit.SetClock(QDateTime::currentDateTime());
+    }
     if (parser.isSet(latency))
         unit.SetLatency(Number(parser.value(latency), QStringLiteral("latency")));
     if (parser.isSet(silent))

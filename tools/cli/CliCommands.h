@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+enum CliExitCode : int
+{
+    ExitSuccess = 0,
+    ExitUnitFailed = 1, // a unit could not be reached, stopped answering or dropped the line
+    ExitUsage = 2,      // a wrong command line, or a file that cannot be read or written
+};
+
+// Runs the command line (without the program's name) and returns the exit code. Output goes to
+// stdout, errors (one line each) and the progress display to stderr. `report --pdf` needs a
+// QGuiApplication; everything else runs under a QCoreApplication.
+int RunCli(const QStringList &arguments);
+
+// Whether the command line draws (and so needs a QGuiApplication).
+bool CliNeedsGui(const QStringList &arguments);

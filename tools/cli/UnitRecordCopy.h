@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ControllerRecord.h"
+
+class TControllersConfig;
+
+// How the unit's own address reaches the target record.
+enum class CuIpAddrCopy
+{
+    Plain,            // the text alone, as a file load stores it
+    RenameReferences, // through the renaming setter, as a unit's read stores it
+};
+
+// Copies every field of `from` into the current record of `to` through the store's setters.
+// With RenameReferences the address goes first, so that the unit's own table ends up exactly as
+// `from` holds it while every other slot's references follow the unit to its new address.
+void CopyUnitRecord(const ControllerRecord &from, TControllersConfig &to, CuIpAddrCopy mode);
