@@ -27,7 +27,8 @@ template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 xcb_connection_t *Connection()
 {
 #if QT_CONFIG(xcb)
-    if (auto *app = qGuiApp) {
+    // qGuiApp would cast blindly; a program without a GUI has no windows to look at.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         if (auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>())
             return x11->connection();
     }
