@@ -157,11 +157,13 @@ QString ReadFailureText(const UnitReadResult &result, const QString &consequence
 }
 
 // Slot checks that need the file: the slot must name a unit.
-bool CheckUnitAddress(const TControllersConfig &store, const QString &file, int slot)
+bool CheckUnitAddress(const TControllersConfig &store, const QString &file, int slot,
+                      const QString &hint = QString())
 {
     if (!store.Record(slot).ip_address.IsEmpty())
         return true;
-    PrintError(QStringLiteral("%1: pozícia nemá IP adresu jednotky").arg(SlotText(file, slot)));
+    PrintError(QStringLiteral("%1: pozícia nemá IP adresu jednotky").arg(SlotText(file, slot)) +
+               hint);
     return false;
 }
 
@@ -185,8 +187,8 @@ int Read(const CliRequest &request)
             store->set_ip_address(request.host);
         if (request.hasPort)
             store->set_ip_port(request.port);
-        if (!CheckUnitAddress(*store, request.file, request.slot)) {
-            PrintError(QStringLiteral("zadajte adresu voľbou --host"));
+        if (!CheckUnitAddress(*store, request.file, request.slot,
+                              QStringLiteral("; zadajte ju voľbou --host"))) {
             return ExitUsage;
         }
         targets.append({request.slot, store->ip_address(), store->ip_port()});

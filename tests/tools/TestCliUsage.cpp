@@ -1,0 +1,193 @@
+// lumivar-cli: wrong command lines and files that cannot be read are refused with exit code 2,
+// one line on stderr, and no change to any file; --help works on every command.
+
+#include "CliTestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCliUsage final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void usageErrorIsRefused_data();
+    void usageErrorIsRefused();
+    void unreadableFileIsRefused_data();
+    void unreadableFileIsRefused();
+    void helpOnEveryCommand_data();
+    void helpOnEveryCommand();
+
+private:
+    QTemporaryDir dir;
+    QString site;
+};
+
+void TestCliUsage::init()
+{
+    QVERIFY(dir.isValid());
+    // Slot 0 has a unit (nothing listens there), slot 1 is free.
+    site = dir.filePath(QStringLiteral("site.ccf"));
+    auto store = StartupStore();
+    store->set_ip_address(u"127.0.0.1");
+    store->set_ip_port(1);
+    QVERIFY(SaveSite(*store, site));
+}
+
+void TestCliUsage::usageErrorIsRefused_data()
+{
+    // "SITE" stands for the prepared file, "NEW" for a file that does not exist.
+    QTest::addColumn<QStringList>("arguments");
+
+    const auto row = [](const char *name, const char *line) {
+        QTest::newRow(name) << QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+    };
+    row("no command", "");
+    row("unknown command", "print SITE");
+    row("option before the command", "--host 127.0.0.1 read SITE 0");
+    row("read without slot", "read SITE");
+    row("read with a slot too many", "read SITE 0 1");
+    row("read slot 64", "read SITE 64");
+    row("read slot not a number", "read SITE first");
+    row("read slot with a sign", "read SITE +1");
+    row("read slot in hexadecimal", "read SITE 0x1");
+    row("read all with --host", "read SITE all --host 127.0.0.1");
+    row("read all with --port", "read SITE all --port 50000");
+    row("read --host not an address", "read SITE 0 --host lumivar.local");
+    row("read --host number above 255", "read SITE 0 --host 192.168.1.256");
+    row("read --host with three numbers", "read SITE 0 --host 192.168.1");
+    row("read --host= empty", "read SITE 0 --host=");
+    row("read --host without its value", "read SITE 0 --host");
+    row("read --port above 65535", "read SITE 0 --port 65536");
+    row("read --port negative", "read SITE 0 --port=-1");
+    row("read --port not a number", "read SITE 0 --port http");
+    row("read --host twice", "read SITE 0 --host 127.0.0.1 --host 127.0.0.2");
+    row("read unknown option", "read SITE 0 --now");
+    row("read free slot without --host", "read SITE 1");
+    row("read free slot with only --port", "read SITE 1 --port 50000");
+    row("read new file without --host", "read NEW 0");
+    row("write without section", "write SITE 0");
+    row("write unknown section", "write SITE 0 names");
+    row("write all slots", "write SITE all addresses");
+    row("write --now with addresses", "write SITE 0 addresses --now");
+    row("write --now= with a value", "write SITE 0 clock --now=yes");
+    row("write with --host", "write SITE 0 clock --host 127.0.0.1");
+    row("write free slot", "write SITE 1 logger");
+    row("erase-log without slot", "erase-log SITE");
+    row("erase-log free slot", "erase-log SITE 1");
+    row("report with a second file", "report SITE SITE");
+    row("report --pdf without a name", "report SITE --pdf");
+    row("list without file", "list");
+    row("list with --pdf", "list SITE --pdf x.pdf");
+}
+
+void TestCliUsage::usageErrorIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    const QString fresh = dir.filePath(QStringLiteral("new.ccf"));
+    for (QString &argument : arguments) {
+        if (argument == u"SITE")
+            argument = site;
+        else if (argument == u"NEW")
+            argument = fresh;
+    }
+    const QByteArray before = FileBytes(site);
+
+    const CliRun run = RunCli(arguments);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.ErrorLines().size(), 1);
+    QVERIFY2(run.ErrorLines()[0].startsWith(QStringLiteral("lumivar-cli: ")), run.err.constData());
+    QCOMPARE(FileBytes(site), before);
+    QVERIFY(!QFile::exists(fresh));
+}
+
+void TestCliUsage::unreadableFileIsRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("command");
+
+    const QString data = QStringLiteral(LUMIVAR_TEST_DATA "/");
+    const QStringList read = {QStringLiteral("read"), QStringLiteral("0"), QStringLiteral("--host"),
+                              QStringLiteral("127.0.0.1")};
+    const QStringList readAll = {QStringLiteral("read"), QStringLiteral("all")};
+    const QStringList write = {QStringLiteral("write"), QStringLiteral("0"),
+                               QStringLiteral("addresses")};
+    const QStringList erase = {QStringLiteral("erase-log"), QStringLiteral("0")};
+    const QStringList report = {QStringLiteral("report")};
+    const QStringList list = {QStringLiteral("list")};
+
+    QTest::newRow("write, no such file") << "missing.ccf" << write;
+    QTest::newRow("erase-log, no such file") << "missing.ccf" << erase;
+    QTest::newRow("report, no such file") << "missing.ccf" << report;
+    QTest::newRow("list, no such file") << "missing.ccf" << list;
+    QTest::newRow("read, not well-formed") << "not-well-formed.ccf" << read;
+    QTest::newRow("read all, not well-formed") << "not-well-formed.ccf" << readAll;
+    QTest::newRow("read, another document") << "wrong-root.ccf" << read;
+    QTest::newRow("read all, bad number") << "bad-integer.ccf" << readAll;
+    QTest::newRow("write, missing element") << "missing-element.ccf" << write;
+    QTest::newRow("report, bad number") << "bad-integer.ccf" << report;
+    QTest::newRow("list, another document") << "wrong-root.ccf" << list;
+    QTest::newRow("read, a folder") << "." << read;
+}
+
+void TestCliUsage::unreadableFileIsRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, command);
+
+    // A copy, so that an unwanted save would show.
+    QString path = dir.filePath(file);
+    const QString source = QStringLiteral(LUMIVAR_TEST_DATA "/") + file;
+    QFile::remove(path);
+    if (file != u"missing.ccf" && file != u".")
+        QVERIFY(QFile::copy(source, path));
+    if (file == u".")
+        path = dir.path();
+    const QByteArray before = FileBytes(path);
+
+    QStringList arguments = {command[0], path};
+    arguments << command.mid(1);
+    const CliRun run = RunCli(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.ErrorLines().size(), 1);
+    QVERIFY2(run.ErrorLines()[0].contains(QFileInfo(path).fileName()), run.err.constData());
+    QCOMPARE(FileBytes(path), before);
+    if (file == u"missing.ccf")
+        QVERIFY(!QFile::exists(path));
+}
+
+void TestCliUsage::helpOnEveryCommand_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("usage");
+
+    QTest::newRow("program") << QStringList{QStringLiteral("--help")}
+                             << "Použitie: lumivar-cli PRÍKAZ";
+    for (const char *command : {"read", "write", "erase-log", "report", "list"}) {
+        QTest::newRow(command)
+            << QStringList{QString::fromLatin1(command), QStringLiteral("-h")}
+            << QStringLiteral("Použitie: lumivar-cli %1 ").arg(QString::fromLatin1(command));
+    }
+    QTest::newRow("after arguments") << QStringList{QStringLiteral("read"), QStringLiteral("x.ccf"),
+                                                    QStringLiteral("all"), QStringLiteral("--help")}
+                                     << "Použitie: lumivar-cli read ";
+}
+
+void TestCliUsage::helpOnEveryCommand()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, usage);
+
+    const CliRun run = RunCli(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY2(QString::fromUtf8(run.out).startsWith(usage), run.out.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCliUsage)
+#include "TestCliUsage.moc"

@@ -1,0 +1,208 @@
+// lumivar-cli write and erase-log: what reaches the unit, and what a failure leaves behind.
+
+#include "BcdClock.h"
+#include "CliTestSupport.h"
+#include "FilledStore.h"
+#include "LinkFrame.h"
+#include "LinkTestSupport.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCliWrite final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void writeSendsTheSlotsSection_data();
+    void writeSendsTheSlotsSection();
+    void clockWriteWithNowSendsTheComputersTime();
+    void eraseLogSendsOneCommand();
+    void failedJobIsReported_data();
+    void failedJobIsReported();
+
+private:
+    // A file whose slot 6 (every value set) points at the unit.
+    void PrepareSite(const UnitSimulator &unit, quint16 port = 0);
+    LinkFrame ReceivedItem(const UnitSimulator &unit, int section, int item) const;
+
+    static constexpr int Slot = 6;
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<TControllersConfig> store;
+    QByteArray fileBefore;
+};
+
+void TestCliWrite::init()
+{
+    QVERIFY(dir.isValid());
+    path = dir.filePath(QStringLiteral("site.ccf"));
+}
+
+void TestCliWrite::PrepareSite(const UnitSimulator &unit, quint16 port)
+{
+    store = StartupStore();
+    FillAllSlots(*store);
+    PointAt(*store, Slot, unit);
+    if (port != 0) {
+        store->SetCurrentIndex(Slot);
+        store->set_ip_port(port);
+    }
+    QVERIFY(SaveSite(*store, path));
+    fileBefore = FileBytes(path);
+    // Compare against the store as the file gives it back.
+    store = LoadSite(path);
+    QVERIFY(store);
+}
+
+LinkFrame TestCliWrite::ReceivedItem(const UnitSimulator &unit, int section, int item) const
+{
+    LinkFrame frame;
+    for (const QByteArray &bytes : unit.ReceivedFrames()) {
+        if (quint8(bytes[1]) == section && quint8(bytes[2]) == item)
+            frame.Assign(bytes);
+    }
+    return frame;
+}
+
+void TestCliWrite::writeSendsTheSlotsSection_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("opening");
+    QTest::addColumn<int>("frames");
+
+    QTest::newRow("addresses") << "addresses" << int(CommandOpenAddresses) << 15;
+    QTest::newRow("routing") << "routing" << int(CommandOpenRouting) << 163;
+    QTest::newRow("clock") << "clock" << int(CommandOpenClock) << 12;
+    QTest::newRow("logger") << "logger" << int(CommandOpenLogger) << 67;
+}
+
+void TestCliWrite::writeSendsTheSlotsSection()
+{
+    QFETCH(QString, section);
+    QFETCH(int, opening);
+    QFETCH(int, frames);
+
+    const auto unit = StartUnit();
+    QVERIFY(unit);
+    PrepareSite(*unit);
+
+    const CliRun run = RunCli({QStringLiteral("write"), path, QString::number(Slot), section});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray());
+
+    const QList<QByteArray> &received = unit->ReceivedFrames();
+    QCOMPARE(received.size(), frames);
+    QCOMPARE(quint8(received.first()[1]), quint8(opening));
+    QCOMPARE(quint8(received.last()[1]), quint8(CommandClose));
+    QCOMPARE(unit->AppliedWrites(), 1);
+    QCOMPARE(unit->RejectedWrites(), 0);
+
+    const ControllerRecord &sent = store->Record(Slot);
+    const ControllerRecord &applied = unit->Record();
+    if (section == u"addresses") {
+        CompareAddressSection(applied, sent);
+        QCOMPARE(applied.dali_address, TControllersConfig::FixedDaliAddress);
+        QCOMPARE(unit->Position(), quint8(Slot));
+    } else if (section == u"routing") {
+        CompareUnitTable(applied, sent);
+        CompareRoutes(applied, sent, 81);
+        for (int source = 81; source < RouteSourceCount; ++source)
+            QCOMPARE(applied.router_routes[source], quint16(0));
+    } else if (section == u"clock") {
+        CompareClockSettings(applied, sent);
+        // The file has no date and time: an unset date and midnight go out.
+        QCOMPARE(ReceivedItem(*unit, SectionClock, 8).DataU32(0), 0u);
+        QCOMPARE(ReceivedItem(*unit, SectionClock, 9).DataU32(0), 0u);
+    } else {
+        CompareLoggerSection(applied, sent);
+    }
+    QCOMPARE(FileBytes(path), fileBefore);
+}
+
+void TestCliWrite::clockWriteWithNowSendsTheComputersTime()
+{
+    const auto unit = StartUnit();
+    QVERIFY(unit);
+    PrepareSite(*unit);
+
+    const QDateTime before = QDateTime::currentDateTime();
+    const CliRun run = RunCli({QStringLiteral("write"), path, QString::number(Slot),
+                               QStringLiteral("clock"), QStringLiteral("--now")});
+    const QDateTime after = QDateTime::currentDateTime();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(unit->AppliedWrites(), 1);
+
+    const quint32 dateWord = ReceivedItem(*unit, SectionClock, 8).DataU32(0);
+    QVERIFY(dateWord == BcdDateWord(before.date()) || dateWord == BcdDateWord(after.date()));
+    const QTime sentTime = TimeFromBcdWord(ReceivedItem(*unit, SectionClock, 9).DataU32(0), {});
+    QVERIFY(sentTime.isValid());
+    if (before.date() == after.date()) {
+        QVERIFY(sentTime >= before.time().addMSecs(-before.time().msec()));
+        QVERIFY(sentTime <= after.time());
+    }
+    QCOMPARE(FileBytes(path), fileBefore);
+}
+
+void TestCliWrite::eraseLogSendsOneCommand()
+{
+    const auto unit = StartUnit();
+    QVERIFY(unit);
+    PrepareSite(*unit);
+
+    const CliRun run = RunCli({QStringLiteral("erase-log"), path, QString::number(Slot)});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(unit->ReceivedFrames().size(), 1);
+    QCOMPARE(quint8(unit->ReceivedFrames().first()[1]), quint8(CommandEraseLog));
+    QCOMPARE(unit->EraseCount(), 1);
+    QCOMPARE(FileBytes(path), fileBefore);
+}
+
+void TestCliWrite::failedJobIsReported_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<int>("disconnectAfter"); // 0: the connection is refused
+
+    const QStringList routing = {QStringLiteral("write"), QStringLiteral("routing")};
+    const QStringList erase = {QStringLiteral("erase-log")};
+    QTest::newRow("write, refused") << routing << 0;
+    QTest::newRow("write, dropped at the opening") << routing << 1;
+    QTest::newRow("write, dropped in the route table") << routing << 60;
+    QTest::newRow("write, dropped at the closing frame") << routing << 163;
+    QTest::newRow("erase, refused") << erase << 0;
+    QTest::newRow("erase, dropped") << erase << 1;
+}
+
+void TestCliWrite::failedJobIsReported()
+{
+    QFETCH(QStringList, command);
+    QFETCH(int, disconnectAfter);
+
+    const auto unit = StartUnit();
+    QVERIFY(unit);
+    unit->SetDisconnectAfter(disconnectAfter);
+    const quint16 port = disconnectAfter == 0 ? ClosedPort() : unit->Port();
+    PrepareSite(*unit, port);
+
+    QStringList arguments = {command[0], path, QString::number(Slot)};
+    arguments << command.mid(1);
+    const CliRun run = RunCli(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.ErrorLines().size(), 1);
+    QVERIFY2(run.ErrorLines()[0].contains(QStringLiteral("pozícia %1").arg(Slot)),
+             run.err.constData());
+    QVERIFY2(run.ErrorLines()[0].contains(QStringLiteral("127.0.0.1:%1").arg(port)),
+             run.err.constData());
+    QCOMPARE(unit->AppliedWrites(), 0);
+    QCOMPARE(unit->EraseCount(), 0);
+    QCOMPARE(FileBytes(path), fileBefore);
+}
+
+QTEST_GUILESS_MAIN(TestCliWrite)
+#include "TestCliWrite.moc"
