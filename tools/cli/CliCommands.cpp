@@ -204,7 +204,7 @@ int Read(const CliRequest &request)
             if (single && !p.section.isEmpty())
                 bar.Show(fraction, p.section, p.item, p.itemTotal);
             else if (!single)
-                bar.Show(fraction, QStringLiteral("Riadiace jednotky"), p.unitsDone, p.unitsTotal);
+                bar.Show(fraction, QStringLiteral("Prečítané jednotky"), p.unitsDone, p.unitsTotal);
         };
     }
     const QList<UnitReadResult> results = ReadUnits(*store, targets, options);

@@ -6,20 +6,24 @@
 #include "LinkJobs.h"
 #include "UnitRecordCopy.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
 
-// What the reading threads share with the calling thread while they run.
+// How often the calling thread looks whether the readers are done.
+constexpr int DonePollMs = 2;
+
+// What the reading threads share with the calling thread while they run. Standard locks and
+// atomics rather than Qt's: thread checkers see their ordering.
 class SharedProgress
 {
 public:
@@ -31,7 +35,7 @@ public:
 
     void Step(const QString &section, int item, int itemTotal)
     {
-        const QMutexLocker lock(&mutex);
+        const std::lock_guard lock(mutex);
         state.section = section;
         state.item = item;
         state.itemTotal = itemTotal;
@@ -41,19 +45,19 @@ public:
     // A unit is done: its steps count in full even if it stopped early.
     void UnitDone(qint64 stepsTaken)
     {
-        const QMutexLocker lock(&mutex);
+        const std::lock_guard lock(mutex);
         ++state.unitsDone;
         state.stepsDone += ReadAllSteps - stepsTaken;
     }
 
     ReadProgress Snapshot() const
     {
-        const QMutexLocker lock(&mutex);
+        const std::lock_guard lock(mutex);
         return state;
     }
 
 private:
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     ReadProgress state;
 };
 
@@ -106,31 +110,39 @@ QList<UnitReadResult> ReadUnits(TControllersConfig &store, QList<UnitReadTarget>
 
     SharedProgress shared(static_cast<int>(count));
     std::atomic<qsizetype> next{0};
+    // The readers only look at the targets: no detaching copy of the list on their threads.
+    const QList<UnitReadTarget> &order = targets;
     const auto readerLoop = [&] {
         for (qsizetype i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
             results[std::size_t(i)] =
-                ReadOne(targets[i], records[std::size_t(i)], options.timeouts, shared);
+                ReadOne(order.at(i), records[std::size_t(i)], options.timeouts, shared);
         }
     };
 
     const int threadCount = int(std::min<qsizetype>(std::max(options.maxParallel, 1), count));
+    std::atomic<int> readersDone{0};
     std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back(QThread::create([&] {
+            readerLoop();
+            readersDone.fetch_add(1, std::memory_order_release);
+        }));
+    }
     if (threadCount > 0) {
+        // The readers' end is seen through the atomic, not through a queued signal: their
+        // results are then visibly theirs to hand over. Meanwhile this thread's event loop runs.
         QEventLoop loop;
-        int running = threadCount;
-        for (int t = 0; t < threadCount; ++t) {
-            threads.emplace_back(QThread::create(readerLoop));
-            QObject::connect(threads.back().get(), &QThread::finished, &loop, [&] {
-                if (--running == 0)
-                    loop.quit();
-            });
-        }
-        QTimer ticker;
-        if (options.progress) {
-            QObject::connect(&ticker, &QTimer::timeout, &loop,
-                             [&] { options.progress(shared.Snapshot()); });
-            ticker.start(options.progressIntervalMs);
-        }
+        QTimer poll;
+        QDeadlineTimer nextProgress(options.progressIntervalMs);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (readersDone.load(std::memory_order_acquire) == threadCount) {
+                loop.quit();
+            } else if (options.progress && nextProgress.hasExpired()) {
+                options.progress(shared.Snapshot());
+                nextProgress.setRemainingTime(options.progressIntervalMs);
+            }
+        });
+        poll.start(DonePollMs);
         for (const auto &thread : threads)
             thread->start();
         loop.exec();
