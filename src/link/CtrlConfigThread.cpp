@@ -121,8 +121,11 @@ void TCtrlConfigThread::RunJob(int code)
             listFrame->JobFinished(outcome);
         if (editorFrame)
             editorFrame->JobFinished(outcome);
+        // Free for the next job as soon as the end step is done, still on the owner's thread:
+        // a command the user gives right after it must not find the worker busy. The worker
+        // touches nothing of a job after this step.
+        busy.store(false, std::memory_order_release);
     });
-    busy.store(false, std::memory_order_release);
 }
 
 void TCtrlConfigThread::OnOwnerThread(std::function<void()> step)

@@ -44,7 +44,7 @@ public:
     bool RequestReadAll(LinkClient *client) { return RequestJob(client, JobReadAll); }
     bool RequestJob(LinkClient *client, int code);
 
-    // True from a hand-over until the job's end step has returned.
+    // True from a hand-over until the job's end step has run.
     bool IsBusy() const { return busy.load(std::memory_order_acquire); }
 
     // Asks the thread to end and waits until it has. A running job is completed first, end

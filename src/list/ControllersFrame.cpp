@@ -6,6 +6,7 @@
 #include "EntryEdit.h"
 #include "ErrorDlg.h"
 #include "LinkClient.h"
+#include "LinkJob.h"
 #include "MessageBox.h"
 #include "UiFont.h"
 
@@ -251,18 +252,26 @@ bool TControllersFrame::ConnectCurrentUnit()
 
 bool TControllersFrame::ReadCurrentUnit()
 {
-    if (!ConnectCurrentUnit())
+    if (!RunJob(JobReadAll))
         return false;
-    worker->RequestReadAll(client.get());
     editor->SetModified();
     return true;
 }
 
 bool TControllersFrame::RunJob(int job)
 {
-    if (!ConnectCurrentUnit())
+    // A second command before the first job's start step has run (a quick double click) must
+    // not touch the connection, which already belongs to the worker.
+    if (worker->IsBusy() || !ConnectCurrentUnit())
         return false;
-    worker->RequestJob(client.get(), job);
+    if (!worker->RequestJob(client.get(), job)) {
+        client->Disconnect();
+        return false;
+    }
+    // Locked at once, so that no click queued before the job's start step changes the unit.
+    DisableCommands();
+    ListBoxControllerList->setEnabled(false);
+    Q_EMIT JobRunning(true);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ControllersConfig.h"
 #include "FileDialogs.h"
 #include "IpAddressText.h"
+#include "LinkJob.h"
 #include "UnitSimulator.h"
 #include "WindowDriver.h"
 
@@ -353,6 +354,22 @@ private Q_SLOTS:
         unit->SetDisconnectAfter(0);
         QVERIFY(w.RunJob([&] { w.Click("ButtonWrite"); }));
         QCOMPARE(unit->AppliedWrites(), 1);
+    }
+
+    void secondCommandBeforeTheJobStartsIsRefused()
+    {
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        QVERIFY(w.RunJob([&] { w.AddRead(QStringLiteral("127.0.0.1"), unit->Port()); }));
+        const int before = w.JobsFinished();
+        // Two commands without the event loop in between, as a quick double click delivers them.
+        QVERIFY(w.List()->RunJob(JobWriteAddresses));
+        QVERIFY(!w.List()->RunJob(JobWriteAddresses));
+        QVERIFY(!w.List()->ReadCurrentUnit());
+        QVERIFY(w.Busy());
+        QVERIFY(w.WaitJobsFinished(before + 1));
+        QCOMPARE(unit->AppliedWrites(), 1);
+        QVERIFY(!w.Busy());
     }
 
     void closePromptAfterRead()
