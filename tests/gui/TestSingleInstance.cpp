@@ -47,8 +47,13 @@ private Q_SLOTS:
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
 
+        QByteArray told; // the line may come in pieces
         QVERIFY(QTest::qWaitFor(
-            [&] { return first->readAllStandardError().contains("Aktivované"); }, 10000));
+            [&] {
+                told += first->readAllStandardError();
+                return told.contains("Aktivované");
+            },
+            10000));
         QCOMPARE(first->state(), QProcess::Running);
         first->kill();
         first->waitForFinished();
