@@ -26,6 +26,7 @@ private Q_SLOTS:
     void failedReadLeavesFileUnchanged();
     void unansweredItemFailsTheRead();
     void unsavableFileIsAFileError();
+    void readAllOfNewFileCreatesIt();
     void readAllEqualsReadingOneByOne();
     void readAllKeepsWhatWasReadAndListsFailures();
     void readAllReadsAtMostEightAtOnce();
@@ -49,6 +50,7 @@ void TestCliRead::readCreatesFileWithTheUnit()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray()); // no terminal, no progress display
     QCOMPARE(run.out, QByteArray());
+    QCOMPARE(unit->AcceptedConnections(), 1);
 
     const auto site = LoadSite(path);
     QVERIFY(site);
@@ -227,6 +229,19 @@ void TestCliRead::unsavableFileIsAFileError()
     QCOMPARE(run.ErrorLines().size(), 1);
     QVERIFY2(run.ErrorLines()[0].contains(QStringLiteral("site.ccf")), run.err.constData());
     QVERIFY(!QFile::exists(path));
+}
+
+void TestCliRead::readAllOfNewFileCreatesIt()
+{
+    const QString path = Path(QStringLiteral("new-all.ccf"));
+    const CliRun run = RunCli({QStringLiteral("read"), path, QStringLiteral("all")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const auto site = LoadSite(path);
+    QVERIFY(site);
+    const auto startup = StartupStore();
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot)
+        QCOMPARE(FileFieldDifferences(site->Record(slot), startup->Record(slot)), QStringList());
 }
 
 void TestCliRead::readAllEqualsReadingOneByOne()

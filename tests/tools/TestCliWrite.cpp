@@ -102,6 +102,7 @@ void TestCliWrite::writeSendsTheSlotsSection()
     QCOMPARE(quint8(received.last()[1]), quint8(CommandClose));
     QCOMPARE(unit->AppliedWrites(), 1);
     QCOMPARE(unit->RejectedWrites(), 0);
+    QCOMPARE(unit->AcceptedConnections(), 1);
 
     const ControllerRecord &sent = store->Record(Slot);
     const ControllerRecord &applied = unit->Record();
