@@ -31,7 +31,6 @@ enum Fault
 
 // Past the exchange's limit and before the next exchange's limit ends.
 constexpr int LateMs = 2000;
-static_assert(LateMs > 1500 && LateMs < 3000, "WindowDriver::TestTimeouts waits 1.5 s");
 
 // The unit's clock when a row begins; a time read from it lies within minutes of this.
 const QDateTime UnitClock(QDate(2031, 5, 17), QTime(10, 20, 30));
@@ -467,6 +466,8 @@ private Q_SLOTS:
     {
         unit = new UnitSimulator(this);
         QVERIFY(unit->Listen(QHostAddress::LocalHost, 0));
+        const int exchangeMs = WindowDriver::TestTimeouts().ExchangeMs;
+        QVERIFY(LateMs > exchangeMs && LateMs < 2 * exchangeMs);
         unit->SetClock(UnitClock);
         // Unlike the record the window starts from (NTP on there).
         unit->Unit().set_server_enebled(0);
