@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "FixedLayout.h"
 #include "MakerPages.h"
 #include "VersionInfo.h"
 
@@ -26,14 +27,6 @@ QPixmap Logo(const QString &resource, QSize box, qreal pixelRatio)
     const QPoint corner((box.width() - size.width()) / 2, (box.height() - size.height()) / 2);
     svg.render(&painter, QRectF(corner, size));
     return pixmap;
-}
-
-QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(x, y);
-    return label;
 }
 
 } // namespace

@@ -4,30 +4,10 @@
 #include "ControllersConfig.h"
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
+#include "FixedLayout.h"
 
 #include <QFrame>
 #include <QLabel>
-
-namespace {
-
-QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(x, y);
-    return label;
-}
-
-QFrame *AddGroup(QWidget *parent, int x, int y, int width, int height)
-{
-    auto *group = new QFrame(parent);
-    group->setFrameShape(QFrame::Box);
-    group->setFrameShadow(QFrame::Sunken);
-    group->setGeometry(x, y, width, height);
-    return group;
-}
-
-} // namespace
 
 AddressPage::AddressPage(TCtrlDataFrame &frame, QWidget *parent)
     : EditorPage(frame, AddressesSection, parent)

@@ -5,6 +5,7 @@
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
 #include "ErrorDlg.h"
+#include "FixedLayout.h"
 #include "LinkJob.h"
 #include "MessageBox.h"
 
@@ -20,14 +21,6 @@ constexpr int CellWidth = 108;
 constexpr int RowPitch = 28;
 constexpr int GridX = 16;
 constexpr int GridY = 76;
-
-QLabel *AddLabel(QWidget *parent, const QString &name, const QString &text, int x, int y)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(x, y);
-    return label;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
+#include "FixedLayout.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,22 +27,6 @@ const QDate LastDate(9999, 12, 31);
 constexpr int FirstDLYear = 2015;
 constexpr int LastDLYear = 2100;
 constexpr int MinuteStep = 5;
-
-QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(x, y);
-    return label;
-}
-
-void AddGroup(QWidget *parent, int x, int y, int width, int height)
-{
-    auto *group = new QFrame(parent);
-    group->setFrameShape(QFrame::Box);
-    group->setFrameShadow(QFrame::Sunken);
-    group->setGeometry(x, y, width, height);
-}
 
 QComboBox *AddCombo(QWidget *parent, const QString &name, const QStringList &items, int x, int y,
                     int width)

@@ -2,6 +2,7 @@
 
 #include "ControllersConfig.h"
 #include "CtrlDataFrame.h"
+#include "FixedLayout.h"
 #include "IpAddressText.h"
 #include "RouteLineText.h"
 
@@ -13,14 +14,6 @@
 #include <QSignalBlocker>
 
 namespace {
-
-QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(x, y);
-    return label;
-}
 
 // The route lines are columns of characters: they need a fixed pitch.
 QFont RouteTableFont()

@@ -5,6 +5,7 @@
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
 #include "ErrorDlg.h"
+#include "FixedLayout.h"
 #include "LinkClient.h"
 #include "LinkJob.h"
 #include "MessageBox.h"
@@ -17,35 +18,13 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-namespace {
-
-QFrame *AddBevel(QWidget *parent, const char *name, int x, int y, int width, int height)
-{
-    auto *bevel = new QFrame(parent);
-    bevel->setObjectName(QString::fromLatin1(name));
-    bevel->setFrameShape(QFrame::Box);
-    bevel->setFrameShadow(QFrame::Sunken);
-    bevel->setGeometry(x, y, width, height);
-    return bevel;
-}
-
-QLabel *AddLabel(QWidget *parent, const char *name, const QString &text, int x, int y)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(x, y);
-    return label;
-}
-
-} // namespace
-
 TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("ControllersFrame"));
     setFont(UiFont());
     resize(320, 689);
 
-    AddBevel(this, "BevelController", 3, 3, 314, 503);
+    AddGroup(this, 3, 3, 314, 503, QStringLiteral("BevelController"));
     AddLabel(this, "LabelControllerList", QStringLiteral("Zoznam riadiacich jednotiek"), 13, 16);
     ListBoxControllerList = new QListWidget(this);
     ListBoxControllerList->setObjectName(QStringLiteral("ListBoxControllerList"));
@@ -76,15 +55,15 @@ TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
     ButtonDelete = AddButton("ButtonDelete", QStringLiteral("Zmazať"), 187, 461);
     ButtonDelete->setEnabled(false);
 
-    AddBevel(this, "BevelTools", 3, 504, 314, 69);
+    AddGroup(this, 3, 504, 314, 69, QStringLiteral("BevelTools"));
     ButtonLumivarLogViewer =
         AddButton("ButtonLumivarLogViewer", QStringLiteral("Lumivar prehliadač"), 13, 525);
     ButtonLumivarConfig =
         AddButton("ButtonLumivarConfig", QStringLiteral("Lumivar konfigurátor"), 187, 525);
     ButtonLumivarConfig->setEnabled(false);
 
-    AddBevel(this, "Bevel", 3, 571, 314, 79);
-    AddBevel(this, "BevelStatus", 3, 648, 314, 39);
+    AddGroup(this, 3, 571, 314, 79, QStringLiteral("Bevel"));
+    AddGroup(this, 3, 648, 314, 39, QStringLiteral("BevelStatus"));
     LabelTable = AddLabel(this, "LabelTable", QStringLiteral("Tabuľka:"), 13, 652);
     LabelTableName = AddLabel(this, "LabelTableName", QString(), 69, 652);
     LabelTableName->setMinimumWidth(240);
