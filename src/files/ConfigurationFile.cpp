@@ -47,10 +47,22 @@ QString XmlText(QStringView value)
 
 void WriteText(QXmlStreamWriter &xml, const QString &name, QStringView value)
 {
-    if (value.isEmpty())
+    if (value.isEmpty()) {
         xml.writeEmptyElement(name);
-    else
-        xml.writeTextElement(name, XmlText(value));
+        return;
+    }
+    // A carriage return written as it is would come back as a line feed (XML readers normalise
+    // line ends); as a character reference it comes back as it was.
+    const QString text = XmlText(value);
+    xml.writeStartElement(name);
+    qsizetype from = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
+        xml.writeCharacters(text.mid(from, cr - from));
+        xml.writeEntityReference(QStringLiteral("#13"));
+        from = cr + 1;
+    }
+    xml.writeCharacters(text.mid(from));
+    xml.writeEndElement();
 }
 
 void WriteRule(QXmlStreamWriter &xml, const QString &name, const TransitionRule &rule)

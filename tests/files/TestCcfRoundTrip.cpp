@@ -198,6 +198,7 @@ void TestCcfRoundTrip::charactersXmlCannotHoldAreReplaced()
     store->set_hostname(QString(QChar(0xD800)).append(u'x'));
     store->SetCurrentIndex(1);
     store->set_location(QStringLiteral("Hala \U0001F4A1"));
+    store->set_dns(QStringLiteral("a\rb\r\nc")); // line ends survive as they were
 
     auto read = std::make_unique<TControllersConfig>();
     const ReadConfigurationResult result = ReadConfiguration(*read, WrittenDocument(*store));
@@ -205,6 +206,7 @@ void TestCcfRoundTrip::charactersXmlCannotHoldAreReplaced()
     QCOMPARE(read->Record(0).location.Text(), QStringLiteral("A\uFFFDB\tC"));
     QCOMPARE(read->Record(0).hostname.Text(), QStringLiteral("\uFFFDx"));
     QCOMPARE(read->Record(1).location.Text(), QStringLiteral("Hala \U0001F4A1"));
+    QCOMPARE(read->Record(1).dns.Text(), QStringLiteral("a\rb\r\nc"));
 }
 
 void TestCcfRoundTrip::saveReplacesFileWithoutLeftovers()
