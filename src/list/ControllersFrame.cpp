@@ -302,7 +302,7 @@ QString TControllersFrame::OutcomeMessage(const JobOutcome &outcome, const QStri
                              ? QStringLiteral("%1:%2").arg(address).arg(port)
                              : QStringLiteral("„%1“ (%2:%3)").arg(unitName, address).arg(port);
     const QString where =
-        outcome.section.isEmpty()
+        outcome.section.isEmpty() || outcome.item < 0
             ? QString()
             : QStringLiteral(" v časti „%1“, položka %2").arg(outcome.section).arg(outcome.item);
     if (!outcome.completed) {

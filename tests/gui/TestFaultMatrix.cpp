@@ -572,12 +572,8 @@ private Q_SLOTS:
                                            .arg(faulty.section)
                                            .arg(faulty.item)),
                          qPrintable(told));
-            else {
-                if (faulty.kind.code == CommandClose)
-                    QEXPECT_FAIL("", "a loss at the closing frame is told as \"položka -1\"",
-                                 Continue);
+            else
                 QVERIFY2(!told.contains(QStringLiteral("položka")), qPrintable(told));
-            }
             break;
         case Silent:
         case Late:
