@@ -35,6 +35,10 @@ public:
     bool Connect(const QString &host, quint16 port);
     // Closes the connection and drops whatever was received and not read.
     void Disconnect();
+    // Connects anew to the same unit. After a read that got no reply in time, the reply may
+    // still come and would be taken for the next request's: a new connection leaves it behind.
+    // Reads only: a unit forgets an opened write with its connection.
+    bool Reconnect() { return Connect(host, port); }
     bool IsConnected() const;
     QString Host() const { return host; }
     quint16 Port() const { return port; }

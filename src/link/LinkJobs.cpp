@@ -128,6 +128,8 @@ private:
             ++outcome.unansweredItems;
             if (++unansweredInRow >= MaxUnansweredInRow)
                 Stop(JobOutcome::StopReason::NoAnswer, itemNumber);
+            else if (outcome.job == JobReadAll && !client.Reconnect())
+                Stop(JobOutcome::StopReason::ConnectionLost, itemNumber);
             break;
         case ExchangeResult::TransportError:
             outcome.detail = client.ErrorText();

@@ -316,11 +316,17 @@ QString TControllersFrame::OutcomeMessage(const JobOutcome &outcome, const QStri
             text += u'\n' + outcome.detail;
         return text + QStringLiteral("\nÚloha nebola dokončená.");
     }
-    if (outcome.unansweredItems > 0)
-        return QStringLiteral("Riadiaca jednotka %1 neodpovedala na %2 požiadaviek; hodnoty "
-                              "týchto položiek zostali nezmenené.")
-            .arg(unit)
-            .arg(outcome.unansweredItems);
+    if (outcome.unansweredItems > 0) {
+        const int n = outcome.unansweredItems;
+        const QString items = n == 1   ? QStringLiteral("1 položku")
+                              : n <= 4 ? QStringLiteral("%1 položky").arg(n)
+                                       : QStringLiteral("%1 položiek").arg(n);
+        return outcome.job == JobReadAll
+                   ? QStringLiteral("Riadiaca jednotka %1 neodpovedala na %2; ich hodnoty "
+                                    "zostali nezmenené.")
+                         .arg(unit, items)
+                   : QStringLiteral("Riadiaca jednotka %1 nepotvrdila %2 zápisu.").arg(unit, items);
+    }
     return QString();
 }
 

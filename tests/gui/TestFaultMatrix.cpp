@@ -578,7 +578,9 @@ private Q_SLOTS:
         case Silent:
         case Late:
         case CutShort:
-            QVERIFY2(told.contains(QStringLiteral("neodpovedala na 1 ")), qPrintable(told));
+            QVERIFY2(told.contains(read ? QStringLiteral("neodpovedala na 1 položku")
+                                        : QStringLiteral("nepotvrdila 1 položku zápisu")),
+                     qPrintable(told));
             break;
         case Refused:
             QVERIFY2(
@@ -608,11 +610,6 @@ private Q_SLOTS:
                     (fault != Dropped && number == frame))
                     answered[i] = false;
             }
-            if (fault == Late)
-                QEXPECT_FAIL("",
-                             "a reply that comes after its exchange gave up, while the next "
-                             "request waits, is taken as the next item's reply",
-                             Continue);
             QCOMPARE(Differences(after, ExpectedAfterRead(before, after, answered)), QStringList());
         } else {
             // A write reads the record and changes nothing in it.

@@ -8,6 +8,7 @@
 #include "LinkTestSupport.h"
 #include "UnitSimulator.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
@@ -425,16 +426,22 @@ private Q_SLOTS:
     void lateReplyDoesNotShiftLaterItems()
     {
         unit->SetLate(1500, {{SectionAddresses, 12}});
-        // Before the first unit-table request, let the late name reply reach the client.
+        // Before the first unit-table request, give the late name reply time to come.
         list->onProgress = [&](const QString &title, int number) {
-            if (title == UnitTable && number == 1)
-                QVERIFY(ServeUntil([&] { return unit->RepliesSent() == 14; }));
+            if (title == UnitTable && number == 1) {
+                QElapsedTimer waited;
+                waited.start();
+                QVERIFY(ServeUntil([&] { return waited.elapsed() > 1700; }));
+            }
         };
 
         QVERIFY(RunJob(JobReadAll));
 
         QVERIFY(Outcome().completed);
         QCOMPARE(Outcome().unansweredItems, 1);
+        // The read went on over a new connection, which the late reply cannot reach.
+        QCOMPARE(unit->AcceptedConnections(), 2);
+        QCOMPARE(unit->ReceivedFrames().size(), 249);
         const ControllerRecord &read = store->Record(Current);
         QCOMPARE(read.location.Text(), QString());
         QCOMPARE(read.hostname.Text(), unit->Record().hostname.Text());
