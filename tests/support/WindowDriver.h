@@ -10,11 +10,13 @@
 #include "LinkTimeouts.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 class WindowDriver
 {
@@ -100,7 +102,25 @@ public:
     // Waits until `count` jobs have ended.
     bool WaitJobsFinished(int count, int timeoutMs = 60000)
     {
-        return QTest::qWaitFor([&] { return jobsFinished >= count; }, timeoutMs);
+        // An event loop that wakes for every worker step: polling with sleeps in between would
+        // hold each of the job's steps back by the sleep.
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        const auto connection = QObject::connect(
+            List(), &TControllersFrame::JobRunning, &loop,
+            [&](bool running) {
+                if (!running && jobsFinished >= count)
+                    loop.quit();
+            },
+            Qt::QueuedConnection);
+        if (jobsFinished < count) {
+            deadline.start(timeoutMs);
+            loop.exec();
+        }
+        QObject::disconnect(connection);
+        return jobsFinished >= count;
     }
     // Runs `action`, which starts one job, and waits for its end.
     template <typename Action> bool RunJob(Action action)
