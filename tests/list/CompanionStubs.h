@@ -5,6 +5,8 @@
 // started with that folder in their environment count, so tests that run side by side do not
 // see each other's programs. Whatever still runs is killed when the object goes.
 
+#include "CompanionPrograms.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,7 +94,11 @@ public:
         if (!end.open(QIODevice::WriteOnly))
             return false;
         end.close();
-        return QTest::qWaitFor([&] { return !Running().contains(pid); }, 10000);
+        // Gone from the list once its program has been unmapped, but only ended for the program
+        // once the system calls it a zombie or has removed it.
+        return QTest::qWaitFor(
+            [&] { return !Running().contains(pid) && !CompanionPrograms::RunningProcessMark(pid); },
+            10000);
     }
 
 private:

@@ -291,7 +291,8 @@ private Q_SLOTS:
         QCOMPARE(CompanionPrograms::RunningProcessMark(pid).value_or(0),
                  *mark); // steady while it runs
         QVERIFY(stubs->End(pid));
-        QVERIFY(!CompanionPrograms::RunningProcessMark(pid));
+        // The process may still be on its way out when its command line is gone.
+        QTRY_VERIFY(!CompanionPrograms::RunningProcessMark(pid));
     }
 
     void companionWindowRule_data()
