@@ -184,7 +184,6 @@ void TCtrlDataFrame::DisableCommands()
 
 void TCtrlDataFrame::SetResetTablesAllowed(bool allowed)
 {
-    resetTablesAllowed = allowed;
     ButtonResetTables->setEnabled(allowed);
 }
 
@@ -210,7 +209,8 @@ void TCtrlDataFrame::OnButtonWriteClick()
 
 void TCtrlDataFrame::OnButtonResetTablesClick()
 {
-    if (!resetTablesAllowed)
+    // The handler is also reachable from code: the button's state is the lock.
+    if (!ButtonResetTables->isEnabled())
         return;
     routerPage->ResetTables();
 }

@@ -112,5 +112,4 @@ private:
     std::array<std::array<bool, EditorSectionCount>, 64> UnwrittenSections{};
     bool WritePending = false;
     bool Modified = false;
-    bool resetTablesAllowed = true;
 };
