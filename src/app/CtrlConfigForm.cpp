@@ -5,6 +5,7 @@
 #include "ControllersFrame.h"
 #include "CtrlConfigThread.h"
 #include "CtrlDataFrame.h"
+#include "EntryEdit.h"
 #include "ErrorDlg.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
@@ -49,6 +50,8 @@ TCtrlConfigForm::TCtrlConfigForm(QWidget *parent)
     scrollArea->verticalScrollBar()->setTracking(true);
     scrollArea->viewport()->installEventFilter(this);
     setCentralWidget(scrollArea);
+    // A mouse press that made an edit refuse its text must not go on to click a command.
+    qApp->installEventFilter(this);
 
     BuildMenu();
     // An outer size of 1280 x 760 leaves a client area of the full range under the menu.
@@ -139,6 +142,13 @@ void TCtrlConfigForm::ScrollBy(bool horizontal, int notches)
 
 bool TCtrlConfigForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        // A press comes to the window first, then (after the focus has moved) to the widget.
+        if (watched->isWindowType())
+            EntryEdit::NewMousePress();
+        else if (EntryEdit::TakeRefusalOnPress())
+            return true;
+    }
     if (watched == scrollArea->viewport() && event->type() == QEvent::Wheel) {
         // One step per notch; high-resolution wheels add up to whole notches.
         auto *wheel = static_cast<QWheelEvent *>(event);
@@ -170,6 +180,20 @@ void TCtrlConfigForm::leaveEvent(QEvent *event)
     QMainWindow::leaveEvent(event);
 }
 
+bool TCtrlConfigForm::KeepUnsavedChanges()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return false;
+    if (!CtrlDataFrame->IsModified())
+        return true;
+    TErrorDlg dialog(this);
+    dialog.SetMode(TErrorDlg::ModeYesNo);
+    dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
+    if (dialog.ShowModal() != TErrorDlg::ResultOk)
+        return true; // "Nie": the changes are given up
+    return OnMenuFileSaveClick();
+}
+
 void TCtrlConfigForm::closeEvent(QCloseEvent *event)
 {
     if (worker->IsBusy()) {
@@ -179,15 +203,11 @@ void TCtrlConfigForm::closeEvent(QCloseEvent *event)
         QTimer::singleShot(CloseRetryMs, this, &QWidget::close);
         return;
     }
-    if (CtrlDataFrame->IsModified()) {
-        TErrorDlg dialog(this);
-        dialog.SetMode(TErrorDlg::ModeYesNo);
-        dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
-        if (dialog.ShowModal() == TErrorDlg::ResultOk)
-            OnMenuFileSaveClick();
-    }
-    // The window closes whatever the answer and whether the save worked.
-    event->accept();
+    // A save that was cancelled or failed keeps the window open with its data.
+    if (KeepUnsavedChanges())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void TCtrlConfigForm::SetCurrentFile(const QString &path)
@@ -199,6 +219,8 @@ void TCtrlConfigForm::SetCurrentFile(const QString &path)
 
 void TCtrlConfigForm::OnMenuFileOpenClick()
 {
+    if (!KeepUnsavedChanges())
+        return;
     const QString path = AskOpenFileName(this, QString::fromUtf8(FileFilter));
     if (path.isEmpty())
         return;
@@ -221,19 +243,22 @@ bool TCtrlConfigForm::SaveConfiguration(const QString &path)
     return result.ok;
 }
 
-void TCtrlConfigForm::OnMenuFileSaveClick()
+bool TCtrlConfigForm::OnMenuFileSaveClick()
 {
+    if (!EntryEdit::CommitFocusedEdit())
+        return false;
     if (FileName.isEmpty())
-        OnMenuFileSaveAsClick();
-    else
-        SaveConfiguration(FileName);
+        return OnMenuFileSaveAsClick();
+    return SaveConfiguration(FileName);
 }
 
-void TCtrlConfigForm::OnMenuFileSaveAsClick()
+bool TCtrlConfigForm::OnMenuFileSaveAsClick()
 {
+    if (!EntryEdit::CommitFocusedEdit())
+        return false;
     QString path = AskSaveFileName(this, QString::fromUtf8(FileFilter));
     if (path.isEmpty())
-        return;
+        return false;
     if (!path.endsWith(QStringLiteral(".ccf"))) {
         path += QStringLiteral(".ccf");
         // The dialog asked about the name it was given, not about this one.
@@ -243,15 +268,19 @@ void TCtrlConfigForm::OnMenuFileSaveAsClick()
             question.AddLine(QStringLiteral("Súbor „%1“ už existuje. Nahradiť ho?")
                                  .arg(QFileInfo(path).fileName()));
             if (question.ShowModal() != TErrorDlg::ResultOk)
-                return;
+                return false;
         }
     }
-    if (SaveConfiguration(path))
-        SetCurrentFile(path);
+    if (!SaveConfiguration(path))
+        return false;
+    SetCurrentFile(path);
+    return true;
 }
 
 void TCtrlConfigForm::OnMenuFilePrintClick()
 {
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
     QPrinter printer(QPrinter::HighResolution);
     if (!AskPrinter(printer, this))
         return;

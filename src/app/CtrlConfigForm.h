@@ -43,8 +43,9 @@ public:
     void OnMouseWheelUp(bool ctrlHeld) { ScrollBy(ctrlHeld, -1); }
 
     void OnMenuFileOpenClick();
-    void OnMenuFileSaveClick();
-    void OnMenuFileSaveAsClick();
+    // True when the configuration was saved.
+    bool OnMenuFileSaveClick();
+    bool OnMenuFileSaveAsClick();
     void OnMenuFilePrintClick();
     void OnMenuFileExitCick();
     void OnMenuHelpAboutClick();
@@ -62,6 +63,9 @@ private:
     void OnCreate();
     void OnDestroy();
     void SetCurrentFile(const QString &path);
+    // Takes the edit in hand and asks about unsaved changes before they would be lost; false
+    // when the command must not go on (a refused edit, a cancelled or failed save).
+    bool KeepUnsavedChanges();
     bool SaveConfiguration(const QString &path);
     void OnJobRunning(bool running);
     void BuildMenu();

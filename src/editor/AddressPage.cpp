@@ -88,6 +88,8 @@ void AddressPage::OnAddressPageShow()
 
 void AddressPage::OnEditLocationExit()
 {
+    if (EditLocation->text() == frame.EntryTextValue())
+        return; // not changed here: the record keeps its own text
     TControllersConfig &store = frame.Store();
     store.set_location(EditLocation->text());
     frame.ListFrame().SetLineText(store.CurrentIndex(), EditLocation->text());
@@ -98,6 +100,7 @@ void AddressPage::OnEditIpAddressExit(EntryEdit *edit)
     const QString text = edit->text();
     if (!TControllersConfig::IsValidIpText(text)) {
         edit->setText(frame.EntryTextValue());
+        edit->Refuse();
         return;
     }
     TControllersConfig &store = frame.Store();

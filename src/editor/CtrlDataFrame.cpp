@@ -3,6 +3,8 @@
 #include "AddressPage.h"
 #include "ControllerListPort.h"
 #include "ControllersConfig.h"
+#include "EntryEdit.h"
+#include "LinkFrame.h"
 #include "LinkJob.h"
 #include "LoggerPage.h"
 #include "RTCPage.h"
@@ -11,9 +13,14 @@
 #include "VersionInfo.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -91,6 +98,8 @@ TCtrlDataFrame::TCtrlDataFrame(QWidget *parent)
     ButtonWrite->setEnabled(false);
     ButtonWrite->raise();
 
+    // Ctrl+Tab and Ctrl+PgUp/PgDn switch pages without moving the focus out of an edit.
+    PageControl->installEventFilter(this);
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (store)
             RefreshPage();
@@ -103,23 +112,27 @@ TCtrlDataFrame::TCtrlDataFrame(QWidget *parent)
 
 TCtrlDataFrame::~TCtrlDataFrame() = default;
 
+bool TCtrlDataFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == PageControl && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool switchesPage = key->modifiers().testFlag(Qt::ControlModifier) &&
+                                  (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                                   key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown);
+        if (switchesPage && !EntryEdit::CommitFocusedEdit())
+            return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void TCtrlDataFrame::Attach(ControllerListPort *list, TControllersConfig *config)
 {
     listFrame = list;
     store = config;
-    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-        UnwrittenSections[slot].fill(false);
-        store->SetCurrentIndex(slot);
-        store->set_version_major(0);
-        store->set_version_minor(0);
-        store->set_ip_address(u"");
-        store->set_location(listFrame->LineText(slot));
-        for (int entry = 0; entry < UnitTableSize; ++entry)
-            store->set_router_address(entry, {0, 0, UnitTableEntry::EmptyEntryIndex, 0});
-        for (int source = 0; source < RouteSourceCount; ++source)
-            store->set_router_routes(source, 0);
-    }
-    store->SetCurrentIndex(0);
+    for (auto &flags : UnwrittenSections)
+        flags.fill(false);
+    // The list's lines are all empty at start-up, as are the names of the reset records.
+    store->ResetToStartUp();
     RefreshPage();
 }
 
@@ -164,6 +177,7 @@ void TCtrlDataFrame::MarkRoutingChanged()
         return;
     SetUnwritten(RoutingSection, true);
     PanelWrite->show();
+    Modified = true;
 }
 
 void TCtrlDataFrame::EnableCommands()
@@ -189,16 +203,25 @@ void TCtrlDataFrame::SetResetTablesAllowed(bool allowed)
 
 void TCtrlDataFrame::OnButtonReadClick()
 {
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
     listFrame->ReadCurrentUnit();
 }
 
 void TCtrlDataFrame::OnButtonWriteClick()
 {
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
     const EditorSection section = ActivePage()->PageSection();
     if (section == ClockSection && rtcPage->SetsComputerTime()) {
         const QDateTime now = QDateTime::currentDateTime();
         store->set_clock_date(now.date());
         store->set_clock_time(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    } else if (section == ClockSection && rtcPage->KeepsUnitTime()) {
+        // What tells the unit to keep its clock running as it is; the date and time last read
+        // from it would set it back.
+        store->set_clock_date(QDate());
+        store->set_clock_time(QTime(0, 0));
     }
     SetUnwritten(section, false);
     if (listFrame->RunJob(WriteJobOf(section)))
@@ -217,14 +240,38 @@ void TCtrlDataFrame::OnButtonResetTablesClick()
 
 ReadConfigurationResult TCtrlDataFrame::ReadConfiguration(const QString &path)
 {
-    const ReadConfigurationResult result = ::ReadConfiguration(*store, path);
-    for (int slot = 0; slot < result.slotsRead; ++slot)
+    // Read whole into a site of its own first: a file with a bad value anywhere changes nothing,
+    // and slots the file does not hold are empty afterwards, as at start-up.
+    auto site = std::make_unique<TControllersConfig>();
+    site->ResetToStartUp();
+    ReadConfigurationResult result = ::ReadConfiguration(*site, path);
+    if (result.ok && !result.rootMatched) {
+        result.ok = false;
+        result.error = QStringLiteral("Súbor „%1“ nie je konfigurácia riadiacich jednotiek.")
+                           .arg(QDir::toNativeSeparators(path));
+    }
+    if (!result.ok)
+        return result;
+    store->AssignRecords(*site);
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
         listFrame->SetLineText(slot, store->Record(slot).location.Text());
-    // Cleared after each unit read whole: a read that stopped in the first unit clears nothing.
-    if (result.slotsRead > 1 || (result.ok && result.slotsRead == 1))
-        Modified = false;
+        UnwrittenSections[slot].fill(false);
+    }
+    Modified = false;
     RefreshPage();
     return result;
+}
+
+void TCtrlDataFrame::SwapUnwritten(int a, int b)
+{
+    std::swap(UnwrittenSections[a], UnwrittenSections[b]);
+}
+
+void TCtrlDataFrame::DeleteUnwritten(int k)
+{
+    for (int slot = k + 1; slot < TControllersConfig::SlotCount; ++slot)
+        UnwrittenSections[slot - 1] = UnwrittenSections[slot];
+    UnwrittenSections[TControllersConfig::SlotCount - 1].fill(false);
 }
 
 FileResult TCtrlDataFrame::WriteConfiguration(const QString &path)
@@ -249,8 +296,17 @@ void TCtrlDataFrame::JobStarted()
 void TCtrlDataFrame::JobFinished(const JobOutcome &outcome)
 {
     PageControl->setEnabled(true);
-    if (!WritePending) {
-        UnwrittenSections[store->CurrentIndex()].fill(false);
+    auto &flags = UnwrittenSections[store->CurrentIndex()];
+    if (outcome.job == JobReadAll) {
+        // Only a section that came whole from the unit replaces what was edited.
+        flags[AddressesSection] &= !outcome.SectionReadWhole(SectionAddresses);
+        flags[RoutingSection] &= !(outcome.SectionReadWhole(SectionUnitTable) &&
+                                   outcome.SectionReadWhole(SectionRoutes));
+        flags[ClockSection] &= !outcome.SectionReadWhole(SectionClock);
+        flags[LoggerSection] &= !outcome.SectionReadWhole(SectionLogger);
+    } else if (!WritePending) {
+        if (outcome.completed)
+            flags.fill(false);
     } else if (!outcome.completed) {
         // The unit did not receive the whole section: it is still to be written.
         SetUnwritten(SectionOfWriteJob(outcome.job), true);

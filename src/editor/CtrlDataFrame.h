@@ -55,6 +55,10 @@ public:
     FileResult WriteConfiguration(const QString &path);
     int BuildReport(ReportPages &pages);
 
+    // The unwritten marks belong to a unit: they move with it in the list.
+    void SwapUnwritten(int a, int b);
+    void DeleteUnwritten(int k);
+
     bool IsUnwritten(int slot, EditorSection section) const
     {
         return UnwrittenSections[slot][section];
@@ -64,7 +68,8 @@ public:
     void OnEditEnter(const QString &text) { EntryText = text; }
     const QString &EntryTextValue() const { return EntryText; }
     void OnChange();
-    // Marks the routing section edited without touching Modified, as routing choices do.
+    // Marks the routing section edited; the routing page's choices do not go through OnChange,
+    // which marks the section of the page shown.
     void MarkRoutingChanged();
     bool IsRefreshing() const { return Refreshing; }
 
@@ -88,6 +93,9 @@ public:
 
     // The erase-log button of the logging page is one of the frame's commands.
     void SetEraseLogButton(QPushButton *button) { ButtonEraseLogData = button; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     EditorPage *ActivePage() const;

@@ -65,6 +65,8 @@ LoggerPage::LoggerPage(TCtrlDataFrame &frame, QWidget *parent)
              eraseY + 5);
     ButtonEraseLogData->setObjectName(QStringLiteral("ButtonEraseLogData"));
     ButtonEraseLogData->setGeometry(GridX + 320, eraseY, 75, 25);
+    // Like "Čítať" and "Zapísať": there is no unit to erase until a used slot is selected.
+    ButtonEraseLogData->setEnabled(false);
     connect(ButtonEraseLogData, &QPushButton::clicked, this,
             &LoggerPage::OnButtonEraseLogDataClick);
     frame.SetEraseLogButton(ButtonEraseLogData);
@@ -119,15 +121,19 @@ void LoggerPage::OnEditBalastPowerExit(EntryEdit *edit)
     const QString text = edit->text();
     if (text.isEmpty()) {
         edit->setText(frame.EntryTextValue());
+        edit->Refuse();
         return;
     }
     // A text that is no number can only have been pasted past the digit filter; it stays to be
     // corrected.
     const std::optional<quint32> value = PowerValue(text);
-    if (!value)
+    if (!value) {
+        edit->Refuse();
         return;
+    }
     if (*value > HighestPower) {
         edit->setText(frame.EntryTextValue());
+        edit->Refuse();
         return;
     }
     const qsizetype luminaire = frame.PowerEdits.indexOf(edit);
@@ -137,6 +143,8 @@ void LoggerPage::OnEditBalastPowerExit(EntryEdit *edit)
 
 void LoggerPage::OnButtonBalastAllClick()
 {
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
     const QString text = EditBalastAll->text();
     const std::optional<quint32> value = PowerValue(text);
     if (!value)

@@ -27,6 +27,8 @@ const QDate LastDate(9999, 12, 31);
 constexpr int FirstDLYear = 2015;
 constexpr int LastDLYear = 2100;
 constexpr int MinuteStep = 5;
+// Typing stops here, two characters short of what a unit keeps.
+constexpr int NtpServerTypingLimit = 30;
 
 QComboBox *AddCombo(QWidget *parent, const QString &name, const QStringList &items, int x, int y,
                     int width)
@@ -164,7 +166,7 @@ void RTCPage::BuildDateTimeGroup()
     EditNTPServer = new EntryEdit(this);
     EditNTPServer->setObjectName(QStringLiteral("EditNTPServer"));
     EditNTPServer->setGeometry(80, 162, 348, 21);
-    EditNTPServer->setMaxLength(30);
+    EditNTPServer->setMaxLength(NtpServerTypingLimit);
     connect(EditNTPServer, &QLineEdit::textChanged, &frame, &TCtrlDataFrame::OnChange);
     connect(EditNTPServer, &EntryEdit::Entered, this,
             [this] { frame.OnEditEnter(EditNTPServer->text()); });
@@ -265,6 +267,11 @@ bool RTCPage::SetsComputerTime() const
     return DateTimeModeIndex() == ModeComputerTime;
 }
 
+bool RTCPage::KeepsUnitTime() const
+{
+    return DateTimeModeIndex() == ModeKeepTime;
+}
+
 void RTCPage::ShowClock()
 {
     const TControllersConfig &store = frame.Store();
@@ -289,7 +296,10 @@ void RTCPage::OnRTCPageShow()
     ShowClock();
 
     // The server name always shows the unit's own, so that what is seen is what a write sends.
-    EditNTPServer->setText(store.server_name());
+    // The typing limit must not cut a longer name that the unit already has.
+    const QString serverName = store.server_name();
+    EditNTPServer->setMaxLength(qMax(NtpServerTypingLimit, int(serverName.size())));
+    EditNTPServer->setText(serverName);
     const int mode = store.server_enebled() != 0 ? ModeNtp : ModeKeepTime;
     EnableModeControls(mode);
     // Choosing another item runs the mode handler for it, as a user's choice would.
@@ -324,6 +334,9 @@ void RTCPage::ShowRule(Rule rule)
 
 void RTCPage::OnRadioGroupDateTimeClick(int mode)
 {
+    // The mode decides what a write sends, and it changes the record: the clock section is
+    // edited (nothing is marked while the page is being filled).
+    frame.OnChange();
     TControllersConfig &store = frame.Store();
     if (mode == ModeKeepTime || mode == ModeComputerTime) {
         store.set_clock_date(QDate());
@@ -350,11 +363,15 @@ void RTCPage::OnTimePickerChange()
 
 void RTCPage::OnEditNTPServerExit()
 {
+    // A name the user did not change stays as the unit has it, also beyond the typing limit.
+    if (EditNTPServer->text() == frame.EntryTextValue())
+        return;
     frame.Store().set_server_name(EditNTPServer->text());
 }
 
 void RTCPage::OnTimeZoneSelect()
 {
+    frame.OnChange();
     const int minutes = qMax(0, ComboBoxHour->currentIndex()) * 60 +
                         qMax(0, ComboBoxMinute->currentIndex()) * MinuteStep;
     // The unit counts the zone's offset the other way round: UTC+1:00 is -60.
@@ -388,6 +405,7 @@ void RTCPage::OnEditDLYearExit()
     const int year = digits == 0 ? 0 : text.left(digits).toInt();
     if (year < FirstDLYear || year > LastDLYear) {
         EditDLYear->setText(frame.EntryTextValue());
+        EditDLYear->Refuse();
         return;
     }
     TControllersConfig &store = frame.Store();

@@ -44,6 +44,8 @@ public:
     void OnRTCPageShow();
     // "Nastaviť čas PC" is chosen: a write sends the computer's date and time.
     bool SetsComputerTime() const;
+    // "Nechať aktuálny čas" is chosen: a write leaves the unit's clock running as it is.
+    bool KeepsUnitTime() const;
     int DateTimeModeIndex() const;
 
     void OnRadioGroupDateTimeClick(int mode);

@@ -190,17 +190,15 @@ void RouterPage::OnComboBoxCUSelect(int entry, int item)
         if (shownElsewhere) {
             ShowStoredEntry(entry);
         } else {
-            frame.MarkRoutingChanged();
             const int slot = item - 1;
-            store.SetCurrentIndex(slot);
-            const QString unitAddress = store.cu_ip_addr();
-            store.SetCurrentIndex(current);
+            const QString unitAddress = store.Record(slot).cu_ip_addr.Text();
             if (unitAddress.isEmpty()) {
                 ShowStoredEntry(entry); // a unit without its own address cannot be reached
             } else {
                 store.set_router_address_address(entry, PackedIp(unitAddress));
                 store.set_router_address_port(entry, UnitMessagePort);
                 store.set_router_address_index(entry, quint8(slot));
+                frame.MarkRoutingChanged();
             }
         }
     }

@@ -741,6 +741,7 @@ ReadConfigurationResult ReadParsed(TControllersConfig &store, DocumentParser &pa
         result.error = errorPrefix + parser.ErrorText();
         return result;
     }
+    result.rootMatched = parser.rootMatched;
     const int remembered = store.CurrentIndex();
     for (std::size_t i = 0; i < parser.units.size(); ++i) {
         store.SetCurrentIndex(int(i));

@@ -18,6 +18,8 @@ struct ReadConfigurationResult : FileResult
     // Slots 0 .. slotsRead-1 received values from the file (the last one perhaps only in part,
     // when reading stopped at a bad value). 0 when the root element has another name.
     int slotsRead = 0;
+    // The document's root is a configuration's; a document of another kind reads nothing.
+    bool rootMatched = false;
 };
 
 // Saves all 64 slots, used or empty, as a ".ccf" document. `versionText` is the program's file

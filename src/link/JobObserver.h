@@ -19,6 +19,11 @@ struct JobOutcome
     int unansweredItems = 0; // exchanges that got no reply in the whole job
     QString detail;          // transport error text, Slovak where we write it
     int job = 0;             // the LinkJob code that ran
+    // A read: bit n set for each wire section n (LinkFrame's section codes) whose every item
+    // was answered, so that its values in the record are the unit's.
+    unsigned sectionsReadWhole = 0;
+
+    bool SectionReadWhole(int sectionCode) const { return (sectionsReadWhole >> sectionCode) & 1u; }
 };
 
 // The link worker's way to the window (and to the command-line tool): each call runs on the

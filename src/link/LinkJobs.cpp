@@ -61,14 +61,19 @@ public:
              {VersionSection(), AddressSection(), UnitTableSection(), RouteSection(),
               ClockSection(ClockItemsRead), LoggerSection()}) {
             sectionTitle = section.title;
+            bool whole = true;
             for (int item = 0; item < section.total; ++item) {
                 Progress(item, section.total);
                 frame.SetReadRequest(section.code, quint8(item));
                 if (Send(item + 1) == ExchangeResult::Replied)
                     StoreReadReply(frame, store, section.code, item);
+                else
+                    whole = false;
                 if (stopped)
                     return outcome;
             }
+            if (whole)
+                outcome.sectionsReadWhole |= 1u << section.code;
         }
         return outcome;
     }
@@ -128,8 +133,10 @@ private:
             ++outcome.unansweredItems;
             if (++unansweredInRow >= MaxUnansweredInRow)
                 Stop(JobOutcome::StopReason::NoAnswer, itemNumber);
-            else if (outcome.job == JobReadAll && !client.Reconnect())
+            else if (outcome.job == JobReadAll && !client.Reconnect()) {
+                outcome.detail = client.ErrorText();
                 Stop(JobOutcome::StopReason::ConnectionLost, itemNumber);
+            }
             break;
         case ExchangeResult::TransportError:
             outcome.detail = client.ErrorText();

@@ -200,11 +200,28 @@ void TControllersFrame::EnableCommands()
     editor->EnableCommands();
 }
 
+std::optional<quint16> TControllersFrame::PortShown() const
+{
+    bool isNumber = false;
+    const uint port = EditPort->text().toUInt(&isNumber);
+    if (!isNumber || port < 1 || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
 void TControllersFrame::OnButtonAddReadClick()
 {
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
     const QString address = EditIPAddress->text();
     if (!TControllersConfig::IsValidIpText(address) || address.isEmpty())
         return;
+    // The unit is reached on the port shown beside its address, whichever slot it goes to.
+    const std::optional<quint16> port = PortShown();
+    if (!port) {
+        ShowErrorMessage(QStringLiteral("Zadajte port riadiacej jednotky, číslo od 1 do 65535."));
+        return;
+    }
     int slot = store->FindByAddress(address);
     if (slot == TControllersConfig::NotFound)
         slot = store->FirstFreeSlot();
@@ -213,6 +230,7 @@ void TControllersFrame::OnButtonAddReadClick()
     const bool otherSlot = slot != SelectedLine();
     SelectLine(slot);
     store->set_ip_address(address);
+    store->set_ip_port(*port);
     if (!ReadCurrentUnit() && otherSlot) {
         // The list shows the chosen slot; the editor follows it, so both show the same unit.
         editor->RefreshPage();
@@ -338,9 +356,10 @@ void TControllersFrame::OnTCPClientDisconnected()
 void TControllersFrame::OnButtonMoveUpClick()
 {
     const int line = SelectedLine();
-    if (line <= 0)
+    if (line <= 0 || !EntryEdit::CommitFocusedEdit())
         return;
     store->SwapRecords(line - 1, line);
+    editor->SwapUnwritten(line - 1, line);
     const QString above = LineText(line - 1);
     SetLineText(line - 1, LineText(line));
     SetLineText(line, above);
@@ -351,9 +370,10 @@ void TControllersFrame::OnButtonMoveUpClick()
 void TControllersFrame::OnButtonMoveDownClick()
 {
     const int line = SelectedLine();
-    if (line > TControllersConfig::SlotCount - 2)
+    if (line > TControllersConfig::SlotCount - 2 || !EntryEdit::CommitFocusedEdit())
         return;
     store->SwapRecords(line, line + 1);
+    editor->SwapUnwritten(line, line + 1);
     const QString below = LineText(line + 1);
     SetLineText(line + 1, LineText(line));
     SetLineText(line, below);
@@ -363,6 +383,8 @@ void TControllersFrame::OnButtonMoveDownClick()
 
 void TControllersFrame::OnButtonDeleteClick()
 {
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
     TErrorDlg dialog(window());
     dialog.SetMode(TErrorDlg::ModeContinueCancel);
     dialog.SetFaceColor(Qt::red);
@@ -378,22 +400,29 @@ void TControllersFrame::OnButtonDeleteClick()
     }
     SelectLine(line);
     store->DeleteRecord(line);
+    editor->DeleteUnwritten(line);
     OnListBoxControllerListClick();
 }
 
 void TControllersFrame::OnEditPortExit()
 {
+    // A port typed beside another unit's address is that unit's: "Pridať / Čítať" takes it.
+    if (EditIPAddress->text() != store->ip_address())
+        return;
     const QString text = EditPort->text();
     bool isNumber = false;
     const uint value = text.toUInt(&isNumber);
     if (!isNumber) {
+        EditPort->Refuse();
         ShowErrorMessage(QStringLiteral("„%1“ nie je platné číslo portu.").arg(text));
         return;
     }
-    if (value <= 65535)
+    if (value <= 65535) {
         store->set_ip_port(quint16(value));
-    else
+    } else {
         EditPort->setText(QString::number(store->ip_port()));
+        EditPort->Refuse();
+    }
 }
 
 // A program that cannot be started is not reported: the button simply does nothing.

@@ -7,6 +7,7 @@
 #include <QFrame>
 
 #include <memory>
+#include <optional>
 
 class EntryEdit;
 class LinkClient;
@@ -78,6 +79,8 @@ Q_SIGNALS:
 
 private:
     bool ConnectCurrentUnit();
+    // The port in EditPort when it is one a unit can listen on (1 to 65535).
+    std::optional<quint16> PortShown() const;
     void SelectLine(int line);
     int SelectedLine() const;
     QPushButton *AddButton(const char *name, const QString &caption, int x, int y);

@@ -40,6 +40,16 @@ void TControllersConfig::SwapRecords(int a, int b)
     }
 }
 
+void TControllersConfig::ResetToStartUp()
+{
+    for (ControllerRecord &record : records) {
+        record = ControllerRecord();
+        for (UnitTableEntry &entry : record.router_address)
+            entry.index = UnitTableEntry::EmptyEntryIndex;
+    }
+    currentIndex = 0;
+}
+
 void TControllersConfig::DeleteRecord(int k)
 {
     for (int i = k + 1; i < SlotCount; ++i)

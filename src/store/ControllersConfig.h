@@ -30,6 +30,10 @@ public:
     void DeleteRecord(int k);
     // Clears slot k back to the state of construction.
     void ClearRecord(int k) { records[k] = ControllerRecord(); }
+    // Every slot as the program starts: empty, with no unit-table entry in use. CurrentIndex 0.
+    void ResetToStartUp();
+    // Takes all 64 records of `other`; CurrentIndex stays.
+    void AssignRecords(const TControllersConfig &other) { records = other.records; }
 
     quint32 CuIpAddrPacked() const;
     static bool IsValidIpText(QStringView text);

@@ -85,13 +85,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosenFile");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("not modified: nothing asked") << false << 0 << "" << false << false;
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("not modified: nothing asked") << false << 0 << "" << false << false << true;
         QTest::newRow("Áno saves through Save As")
-            << true << int(TErrorDlg::ResultOk) << "site" << true << true;
-        QTest::newRow("Áno, Save As cancelled")
-            << true << int(TErrorDlg::ResultOk) << "" << true << false;
+            << true << int(TErrorDlg::ResultOk) << "site" << true << true << true;
+        QTest::newRow("Áno, Save As cancelled: the window stays")
+            << true << int(TErrorDlg::ResultOk) << "" << true << false << false;
         QTest::newRow("Nie closes without saving")
-            << true << int(TErrorDlg::ResultCancel) << "site" << true << false;
+            << true << int(TErrorDlg::ResultCancel) << "site" << true << false << true;
     }
     void closePrompt()
     {
@@ -109,7 +110,7 @@ private Q_SLOTS:
         SetNextFileName(path);
         // "Koniec" closes the window exactly as its close box does.
         form.findChild<QAction *>(QStringLiteral("Exit"))->trigger();
-        QVERIFY(!form.isVisible());
+        QTEST(!form.isVisible(), "closed");
         QTEST(QFile::exists(folder.filePath(QStringLiteral("site.ccf"))), "saved");
         const auto question = TErrorDlg::LastQuestion();
         QFETCH(bool, asked);

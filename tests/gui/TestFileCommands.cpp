@@ -87,7 +87,8 @@ private Q_SLOTS:
         QTest::newRow("missing file") << Fixture("does-not-exist.ccf") << true << false << "";
         QTest::newRow("not XML") << Fixture("not-well-formed.ccf") << true << false << "";
         QTest::newRow("billion laughs") << Fixture("billion-laughs.ccf") << true << false << "";
-        QTest::newRow("wrong root name") << Fixture("wrong-root.ccf") << false << true << "";
+        QTest::newRow("another kind of document")
+            << Fixture("wrong-root.ccf") << true << false << "";
         QTest::newRow("bad number") << Fixture("bad-integer.ccf") << true << false << "";
     }
     void openFailures()

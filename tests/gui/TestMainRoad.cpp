@@ -107,6 +107,7 @@ private Q_SLOTS:
         w.SelectLine(3);
         QVERIFY(w.RunJob([&] {
             w.Type("EditIPAddress", QStringLiteral("127.0.0.1"));
+            w.Type("EditPort", QString::number(unit->Port()));
             w.Click("ButtonAddRead");
         }));
         QCOMPARE(w.ListBox()->currentRow(), 0);

@@ -179,10 +179,10 @@ private Q_SLOTS:
         QCOMPARE(store.server_enebled(), serverEnabled ? 1u : 0u);
         QCOMPARE(w.Editor()->findChild<RTCPage *>()->SetsComputerTime(),
                  modes.constLast() == RTCPage::ModeComputerTime);
-        // The mode is no edit of the section.
-        QVERIFY(!RedFrame(w));
-        QVERIFY(!w.Editor()->IsUnwritten(0, ClockSection));
-        QVERIFY(!w.Editor()->IsModified());
+        // The mode decides what a write sends: the section is edited.
+        QVERIFY(RedFrame(w));
+        QVERIFY(w.Editor()->IsUnwritten(0, ClockSection));
+        QVERIFY(w.Editor()->IsModified());
     }
 
     void pickersStoreDateAndTime()
@@ -248,8 +248,8 @@ private Q_SLOTS:
         Choose(w, "ComboBoxHour", hour);
         Choose(w, "ComboBoxMinute", minute);
         QCOMPARE(store.time_zone(), stored);
-        QVERIFY(!RedFrame(w));
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(RedFrame(w));
+        QVERIFY(w.Editor()->IsModified());
 
         // Shown again from the record: first another zone, then the one chosen.
         auto showZone = [&](int zone) {

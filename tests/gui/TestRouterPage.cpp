@@ -179,8 +179,7 @@ private Q_SLOTS:
         QTest::newRow("the unit itself is refused, the stored unit comes back")
             << 1 << 1 << 2 << 3 << false;
         QTest::newRow("a unit another box shows is refused") << 1 << 2 << 2 << 3 << false;
-        QTest::newRow("a unit without own address stores nothing, but marks")
-            << 2 << 7 << 255 << 0 << true;
+        QTest::newRow("a unit without own address stores nothing") << 2 << 7 << 255 << 0 << false;
         QTest::newRow("the empty line empties the entry") << 0 << 0 << 255 << 0 << true;
         QTest::newRow("the unit shown is stored again") << 0 << 2 << 1 << 2 << true;
     }
@@ -225,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(Check(w, entry)->text(), Combo(w, entry)->currentText());
         QTEST(w.Find<QWidget>("PanelWrite")->isVisible(), "red");
         QTEST(w.Editor()->IsUnwritten(0, RoutingSection), "red");
-        QVERIFY(!w.Editor()->IsModified());                 // routing choices never mark the file
+        QCOMPARE(w.Editor()->IsModified(), w.Editor()->IsUnwritten(0, RoutingSection));
         QCOMPARE(store.router_routes(17), quint16(0x0003)); // routes keep their bits
         QCOMPARE(store.CurrentIndex(), 0);
     }
@@ -266,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(RouteList(w)->item(22)->text(), Line("    A 05   ", "--X"));
         QVERIFY(w.Find<QWidget>("PanelWrite")->isVisible());
         QVERIFY(w.Editor()->IsUnwritten(0, RoutingSection));
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(w.Editor()->IsModified());
 
         Tick(Check(w, 0));
         Tick(Check(w, 2));
@@ -310,7 +309,7 @@ private Q_SLOTS:
         QCOMPARE(RouteList(w)->item(0)->text(), Line("   A ALL   "));
         QVERIFY(w.Find<QWidget>("PanelWrite")->isVisible());
         QVERIFY(w.Editor()->IsUnwritten(0, RoutingSection));
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(w.Editor()->IsModified());
         QCOMPARE(store.Record(1).router_address[0].index, quint8(2));
         QCOMPARE(store.Record(1).router_routes[5], quint16(1));
         QVERIFY(!w.Editor()->IsUnwritten(1, RoutingSection));

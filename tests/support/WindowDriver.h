@@ -88,11 +88,11 @@ public:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
-    // Types the port on the selected line, then the address, and presses "Pridať / Čítať".
+    // Types the address and the port, and presses "Pridať / Čítať".
     void AddRead(const QString &address, quint16 port)
     {
-        Type("EditPort", QString::number(port));
         Type("EditIPAddress", address);
+        Type("EditPort", QString::number(port));
         Click("ButtonAddRead");
     }
 
