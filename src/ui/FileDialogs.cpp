@@ -2,14 +2,18 @@
 
 #include <QFileDialog>
 
+#include <deque>
+
 namespace {
 
-std::optional<QString> nextFileName;
+std::deque<QString> nextFileNames;
 
 std::optional<QString> TakeNextFileName()
 {
-    std::optional<QString> path = nextFileName;
-    nextFileName.reset();
+    if (nextFileNames.empty())
+        return std::nullopt;
+    QString path = nextFileNames.front();
+    nextFileNames.pop_front();
     return path;
 }
 
@@ -17,7 +21,14 @@ std::optional<QString> TakeNextFileName()
 
 void SetNextFileName(std::optional<QString> path)
 {
-    nextFileName = std::move(path);
+    nextFileNames.clear();
+    if (path)
+        nextFileNames.push_back(*path);
+}
+
+void AddNextFileName(const QString &path)
+{
+    nextFileNames.push_back(path);
 }
 
 QString AskOpenFileName(QWidget *parent, const QString &filter)

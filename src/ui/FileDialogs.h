@@ -14,3 +14,5 @@ QString AskSaveFileName(QWidget *parent, const QString &filter);
 
 // Test seam: the next dialog returns `path` at once (an empty text means cancelled).
 void SetNextFileName(std::optional<QString> path);
+// Test seam: one more answer, for the dialog after the next.
+void AddNextFileName(const QString &path);

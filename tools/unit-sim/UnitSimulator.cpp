@@ -93,6 +93,11 @@ quint16 UnitSimulator::Port() const
     return server->serverPort();
 }
 
+void UnitSimulator::StopListening()
+{
+    server->close();
+}
+
 QString UnitSimulator::ErrorText() const
 {
     return server->errorString();

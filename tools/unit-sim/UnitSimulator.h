@@ -48,6 +48,8 @@ public:
     QHostAddress Address() const;
     quint16 Port() const;
     QString ErrorText() const;
+    // Takes no further connections; those open are served on.
+    void StopListening();
 
     // The unit's configuration (the store's current record). Change it through the store.
     TControllersConfig &Unit() { return *unit; }
