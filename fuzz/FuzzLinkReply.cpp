@@ -20,6 +20,7 @@
 #include <IpAddressText.h>
 #include <LinkCatalogue.h>
 #include <LinkFrame.h>
+#include <RouteSource.h>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -34,7 +35,6 @@ constexpr int SectionCount = 6;
 // Items of each section in both directions; the clock's item 9 is written only.
 constexpr std::array<int, SectionCount> ItemCounts = {
     1, 13, LuminaireCount + 1, UnitTableSize, RouteSourceCount, 10};
-constexpr int FirstControllerSource = 81;
 
 enum TextField
 {
@@ -406,7 +406,7 @@ void WriteEveryItem(const TControllersConfig &store, LinkFrame &frame, quint32 c
     ExpectSentText(expected.dns2, record.dns2, AddressTextField);
     ExpectSentText(expected.location, record.location, LongTextField);
     ExpectSentText(expected.server_name, record.server_name, LongTextField);
-    for (int s = FirstControllerSource; s < RouteSourceCount; ++s)
+    for (int s = RouteSource::FirstController; s < RouteSourceCount; ++s)
         expected.router_routes[s] = 0;
     // The date word holds the year of the century only; a unit may report a year beyond 2099
     // through BCD digits above 9, and that year cannot go back.

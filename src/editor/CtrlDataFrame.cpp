@@ -4,13 +4,13 @@
 #include "ControllerListPort.h"
 #include "ControllersConfig.h"
 #include "EntryEdit.h"
-#include "LinkFrame.h"
 #include "LinkJob.h"
 #include "LoggerPage.h"
 #include "RTCPage.h"
 #include "RouterPage.h"
 #include "UiFont.h"
 #include "VersionInfo.h"
+#include "WireSections.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -41,16 +41,22 @@ int WriteJobOf(EditorSection section)
 
 EditorSection SectionOfWriteJob(int job)
 {
-    switch (job) {
-    case JobWriteRouting:
-        return RoutingSection;
-    case JobWriteClock:
-        return ClockSection;
-    case JobWriteLogger:
-        return LoggerSection;
-    default:
-        return AddressesSection;
+    for (int section = 0; section < EditorSectionCount; ++section) {
+        if (WriteJobOf(EditorSection(section)) == job)
+            return EditorSection(section);
     }
+    return AddressesSection;
+}
+
+// The unit's values of the section are all in the record after the read.
+bool ReadWhole(const JobOutcome &outcome, EditorSection section)
+{
+    const JobSteps steps = StepsOfJob(WriteJobOf(section));
+    for (const WireSection &wire : steps.Sections()) {
+        if (!outcome.SectionReadWhole(wire.code))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -214,14 +220,10 @@ void TCtrlDataFrame::OnButtonWriteClick()
         return;
     const EditorSection section = ActivePage()->PageSection();
     if (section == ClockSection && rtcPage->SetsComputerTime()) {
-        const QDateTime now = QDateTime::currentDateTime();
-        store->set_clock_date(now.date());
-        store->set_clock_time(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        store->SetClock(QDateTime::currentDateTime());
     } else if (section == ClockSection && rtcPage->KeepsUnitTime()) {
-        // What tells the unit to keep its clock running as it is; the date and time last read
-        // from it would set it back.
-        store->set_clock_date(QDate());
-        store->set_clock_time(QTime(0, 0));
+        // The date and time last read from the unit would set its clock back.
+        store->SetClockKept();
     }
     SetUnwritten(section, false);
     if (listFrame->RunJob(WriteJobOf(section)))
@@ -299,11 +301,8 @@ void TCtrlDataFrame::JobFinished(const JobOutcome &outcome)
     auto &flags = UnwrittenSections[store->CurrentIndex()];
     if (outcome.job == JobReadAll) {
         // Only a section that came whole from the unit replaces what was edited.
-        flags[AddressesSection] &= !outcome.SectionReadWhole(SectionAddresses);
-        flags[RoutingSection] &= !(outcome.SectionReadWhole(SectionUnitTable) &&
-                                   outcome.SectionReadWhole(SectionRoutes));
-        flags[ClockSection] &= !outcome.SectionReadWhole(SectionClock);
-        flags[LoggerSection] &= !outcome.SectionReadWhole(SectionLogger);
+        for (int section = 0; section < EditorSectionCount; ++section)
+            flags[section] = flags[section] && !ReadWhole(outcome, EditorSection(section));
     } else if (!WritePending) {
         if (outcome.completed)
             flags.fill(false);

@@ -339,8 +339,7 @@ void RTCPage::OnRadioGroupDateTimeClick(int mode)
     frame.OnChange();
     TControllersConfig &store = frame.Store();
     if (mode == ModeKeepTime || mode == ModeComputerTime) {
-        store.set_clock_date(QDate());
-        store.set_clock_time(QTime(0, 0));
+        store.SetClockKept();
         ShowClock();
     }
     EnableModeControls(mode);

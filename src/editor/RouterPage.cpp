@@ -100,17 +100,15 @@ void RouterPage::OnRouterPageShow()
 {
     TControllersConfig &store = frame.Store();
     frame.BeginPageShow(RoutingSection);
-    const int current = store.CurrentIndex();
 
     QStringList names;
     QList<quint32> packedAddresses;
     names << QString();
     for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-        store.SetCurrentIndex(slot);
-        names << store.location();
-        packedAddresses << store.CuIpAddrPacked();
+        const ControllerRecord &unit = store.Record(slot);
+        names << unit.location.Text();
+        packedAddresses << PackedIp(unit.cu_ip_addr.View());
     }
-    store.SetCurrentIndex(current);
 
     for (int entry = 0; entry < UnitTableSize; ++entry) {
         QComboBox *combo = frame.UnitCombos[entry];
@@ -127,7 +125,7 @@ void RouterPage::OnRouterPageShow()
         const QSignalBlocker blocker(ListBoxRouteTable);
         ListBoxRouteTable->clear();
         for (int source = 0; source < RouteSource::ShownCount; ++source)
-            ListBoxRouteTable->addItem(RouteLineText(store, source, false));
+            ListBoxRouteTable->addItem(RouteLineText(store.CurrentRecord(), source, false));
         ListBoxRouteTable->setCurrentRow(0);
     }
     OnListBoxRouteTableClick();
@@ -166,41 +164,24 @@ void RouterPage::UpdateRouteLine()
 {
     const int source = ListBoxRouteTable->currentRow();
     if (source >= 0)
-        ListBoxRouteTable->item(source)->setText(RouteLineText(frame.Store(), source, false));
+        ListBoxRouteTable->item(source)->setText(
+            RouteLineText(frame.Store().CurrentRecord(), source, false));
 }
 
 void RouterPage::OnComboBoxCUSelect(int entry, int item)
 {
-    TControllersConfig &store = frame.Store();
-    const int current = store.CurrentIndex();
-    if (item == 0) {
-        // The reserved byte belongs to the unit and stays as it is.
-        store.set_router_address_address(entry, 0);
-        store.set_router_address_port(entry, 0);
-        store.set_router_address_index(entry, UnitTableEntry::EmptyEntryIndex);
+    const int slot = item == 0 ? TControllersConfig::NotFound : item - 1;
+    using Choice = TControllersConfig::DestinationChoice;
+    switch (frame.Store().ChooseDestination(entry, slot, UnitMessagePort)) {
+    case Choice::Stored:
+    case Choice::Emptied:
         frame.MarkRoutingChanged();
-    } else if (item == current + 1) {
-        ShowStoredEntry(entry); // a unit does not send messages to itself
-    } else {
-        bool shownElsewhere = false;
-        for (int other = 0; other < UnitTableSize; ++other) {
-            if (other != entry && frame.UnitCombos[other]->currentIndex() == item)
-                shownElsewhere = true;
-        }
-        if (shownElsewhere) {
-            ShowStoredEntry(entry);
-        } else {
-            const int slot = item - 1;
-            const QString unitAddress = store.Record(slot).cu_ip_addr.Text();
-            if (unitAddress.isEmpty()) {
-                ShowStoredEntry(entry); // a unit without its own address cannot be reached
-            } else {
-                store.set_router_address_address(entry, PackedIp(unitAddress));
-                store.set_router_address_port(entry, UnitMessagePort);
-                store.set_router_address_index(entry, quint8(slot));
-                frame.MarkRoutingChanged();
-            }
-        }
+        break;
+    case Choice::RefusedItself:
+    case Choice::RefusedAlreadyChosen:
+    case Choice::RefusedNoOwnAddress:
+        ShowStoredEntry(entry);
+        break;
     }
     FollowCombo(entry);
 }
@@ -227,14 +208,7 @@ void RouterPage::FollowCombo(int entry)
 
 void RouterPage::ResetTables()
 {
-    TControllersConfig &store = frame.Store();
-    for (int entry = 0; entry < UnitTableSize; ++entry) {
-        store.set_router_address_address(entry, 0);
-        store.set_router_address_port(entry, 0);
-        store.set_router_address_index(entry, UnitTableEntry::EmptyEntryIndex);
-    }
-    for (int source = 0; source < RouteSourceCount; ++source)
-        store.set_router_routes(source, 0);
+    frame.Store().ClearUnitTables();
     frame.MarkRoutingChanged();
     frame.RefreshPage();
 }

@@ -44,9 +44,9 @@ QString RuleLine(QStringView label, const TransitionRule &rule)
            u" - " + MonthName(rule.month) + QString::asprintf("   %d:%02d", rule.hour, rule.minute);
 }
 
-QString UnitTableEntryText(const TControllersConfig &store, int k)
+QString UnitTableEntryText(const TControllersConfig &store, const ControllerRecord &unit, int k)
 {
-    const quint8 slot = store.router_address_index(k);
+    const quint8 slot = unit.router_address[k].index;
     QString name;
     if (slot == UnitTableEntry::EmptyEntryIndex)
         name = QStringLiteral("---");
@@ -57,11 +57,11 @@ QString UnitTableEntryText(const TControllersConfig &store, int k)
     return QString::asprintf("RJ %02d:         ", k) + name.leftJustified(ValueWidth);
 }
 
-QString RouteLines(const TControllersConfig &store, int first, int count)
+QString RouteLines(const ControllerRecord &unit, int first, int count)
 {
     QString line;
     for (int source = first; source < first + count; ++source)
-        line += RouteLineText(store, source, true);
+        line += RouteLineText(unit, source, true);
     return line;
 }
 
@@ -81,9 +81,10 @@ QString StampLine(const QDateTime &now)
                              date.year(), time.hour(), time.minute(), time.second());
 }
 
-// The lines of the current slot.
-QStringList UnitLines(const TControllersConfig &store, const QDateTime &now)
+// The lines of one used slot.
+QStringList UnitLines(const TControllersConfig &store, int slot, const QDateTime &now)
 {
+    const ControllerRecord &unit = store.Record(slot);
     const QString separator(SeparatorLength, u'-');
     QStringList lines;
     lines.reserve(ReportUnitLineCount);
@@ -91,58 +92,58 @@ QStringList UnitLines(const TControllersConfig &store, const QDateTime &now)
     lines << ReportTitle.toString() << QString() << QString() << QStringLiteral("Riadiaca jednotka")
           << QString();
     lines << Padded(u"Verzia:", LabelWidth) +
-                 QString::asprintf("%d.%03d", store.version_major(), store.version_minor());
-    lines << Padded(u"Názov:", LabelWidth) + store.location();
+                 QString::asprintf("%d.%03d", unit.version_major, unit.version_minor);
+    lines << Padded(u"Názov:", LabelWidth) + unit.location.Text();
     lines << separator;
 
     lines << QStringLiteral("Adresy.") << QString();
-    lines << Padded(u"IP adresa:", LabelWidth) + store.cu_ip_addr().leftJustified(ValueWidth);
-    lines << Padded(u"Mask:", LabelWidth) + store.mask().leftJustified(ValueWidth) +
-                 Padded(u"Gateway:", LabelWidth) + store.gateway();
-    lines << Padded(u"DNS:", LabelWidth) + store.dns().leftJustified(ValueWidth) +
-                 Padded(u"DNS2:", LabelWidth) + store.dns2();
+    lines << Padded(u"IP adresa:", LabelWidth) + unit.cu_ip_addr.Text().leftJustified(ValueWidth);
+    lines << Padded(u"Mask:", LabelWidth) + unit.mask.Text().leftJustified(ValueWidth) +
+                 Padded(u"Gateway:", LabelWidth) + unit.gateway.Text();
+    lines << Padded(u"DNS:", LabelWidth) + unit.dns.Text().leftJustified(ValueWidth) +
+                 Padded(u"DNS2:", LabelWidth) + unit.dns2.Text();
     lines << separator;
 
     lines << QStringLiteral("Smerovanie správ.") << QString();
     for (int k = 0; k < UnitTableSize; k += 2)
-        lines << UnitTableEntryText(store, k) + UnitTableEntryText(store, k + 1);
+        lines << UnitTableEntryText(store, unit, k) + UnitTableEntryText(store, unit, k + 1);
     lines << QString();
-    lines << RouteLineText(store, RouteSource::AllLuminaires, true);
+    lines << RouteLineText(unit, RouteSource::AllLuminaires, true);
     lines << QString();
     for (int source = RouteSource::FirstGroup; source < RouteSource::FirstLuminaire; source += 4)
-        lines << RouteLines(store, source, 4);
+        lines << RouteLines(unit, source, 4);
     lines << QString();
     for (int source = RouteSource::FirstLuminaire; source < RouteSource::ShownCount; source += 4)
-        lines << RouteLines(store, source, 4);
+        lines << RouteLines(unit, source, 4);
     lines << separator;
 
     lines << QStringLiteral("Dátum a čas.") << QString();
     lines << QStringLiteral("Automatická synchronizácia času s časovým serverom: ") +
-                 YesNo(store.server_enebled());
-    if (store.server_enebled() != 0)
-        lines << QStringLiteral("Časový server: ") + store.server_name();
+                 YesNo(unit.server_enebled);
+    if (unit.server_enebled != 0)
+        lines << QStringLiteral("Časový server: ") + unit.server_name.Text();
     else
         lines << QStringLiteral("Časový server:   ---");
     lines << QString();
-    lines << TimeZoneLine(store.time_zone());
+    lines << TimeZoneLine(unit.time_zone);
     lines << QString();
-    lines << QStringLiteral("Automatický prechod na letný čas: ") + YesNo(store.dst_dlt_change());
-    const TransitionRule begin = store.dlt_begin();
+    lines << QStringLiteral("Automatický prechod na letný čas: ") + YesNo(unit.dst_dlt_change);
+    const TransitionRule begin = unit.dlt_begin;
     if (begin.year == 0)
         lines << QStringLiteral("Zmena na letný čas sa uskutoční každý rok.");
     else
         lines << QStringLiteral("Zmena na letný čas sa uskutoční len v roku %1.").arg(begin.year);
     lines << RuleLine(u"Začiatok letného času:", begin);
-    lines << RuleLine(u"Koniec letného času:  ", store.dlt_end());
+    lines << RuleLine(u"Koniec letného času:  ", unit.dlt_end);
     lines << separator;
 
     lines << QStringLiteral("Zaznamenávanie výkonu.") << QString();
-    lines << QStringLiteral("Zaznamenávanie výkonu je aktívne: ") + YesNo(store.active());
+    lines << QStringLiteral("Zaznamenávanie výkonu je aktívne: ") + YesNo(unit.active);
     lines << QStringLiteral("Maximálne výkony svietidiel:");
     for (int first = 0; first < LuminaireCount; first += 8) {
         QString line;
         for (int i = first; i < first + 8; ++i)
-            line += QString::asprintf("A %02d %5d   ", i, store.max_powers(i));
+            line += QString::asprintf("A %02d %5d   ", i, unit.max_powers[i]);
         lines << line;
     }
     lines << separator;
@@ -152,18 +153,15 @@ QStringList UnitLines(const TControllersConfig &store, const QDateTime &now)
 
 } // namespace
 
-int BuildReport(TControllersConfig &store, ReportPages &pages,
+int BuildReport(const TControllersConfig &store, ReportPages &pages,
                 const std::function<QDateTime()> &now)
 {
-    const int remembered = store.CurrentIndex();
     int n = 0;
     for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-        store.SetCurrentIndex(slot);
-        if (store.cu_ip_addr().isEmpty())
+        if (store.Record(slot).cu_ip_addr.IsEmpty())
             continue;
-        pages[n] = UnitLines(store, now());
+        pages[n] = UnitLines(store, slot, now());
         ++n;
     }
-    store.SetCurrentIndex(remembered);
     return n;
 }

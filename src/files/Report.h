@@ -18,6 +18,6 @@ inline constexpr int ReportUnitLineCount = 75;
 
 // Fills pages[0 .. n-1] with the 75 lines of each of the n used slots, in slot order, and
 // returns n; lists from n on are left as they were. `now` gives the time stamp of each unit's
-// last line. CurrentIndex is the same afterwards as before.
-int BuildReport(TControllersConfig &store, ReportPages &pages,
+// last line.
+int BuildReport(const TControllersConfig &store, ReportPages &pages,
                 const std::function<QDateTime()> &now = &QDateTime::currentDateTime);

@@ -1,8 +1,8 @@
 #include "RouteLineText.h"
 
-#include <ControllersConfig.h>
+#include <ControllerRecord.h>
 
-QString RouteLineText(const TControllersConfig &store, int source, bool printed)
+QString RouteLineText(const ControllerRecord &unit, int source, bool printed)
 {
     QString line;
     line.reserve(RouteLineListLength);
@@ -19,7 +19,7 @@ QString RouteLineText(const TControllersConfig &store, int source, bool printed)
         line = printed ? QStringLiteral("A ALL  ") : QStringLiteral("   A ALL   ");
     }
 
-    const quint16 destinations = store.router_routes(source < 0 ? 0 : source);
+    const quint16 destinations = unit.router_routes[source < 0 ? 0 : source];
     for (int bit = 0; bit < 16; ++bit)
         line += (destinations >> bit) & 1u ? u'X' : u'-';
     if (printed)

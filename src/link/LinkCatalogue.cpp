@@ -1,12 +1,7 @@
 #include "LinkCatalogue.h"
 
 #include "ControllersConfig.h"
-
-namespace {
-
-constexpr int FirstControllerSource = 81;
-
-} // namespace
+#include "RouteSource.h"
 
 quint8 WriteLength(int section, int item)
 {
@@ -104,7 +99,7 @@ void FillWriteRequest(LinkFrame &frame, const TControllersConfig &store, int sec
         break;
     case SectionRoutes:
         // The units route controller sources themselves; those entries always go as 0.
-        frame.PutU16(0, item < FirstControllerSource ? store.router_routes(item) : 0);
+        frame.PutU16(0, item < RouteSource::FirstController ? store.router_routes(item) : 0);
         break;
     case SectionClock:
         switch (item) {

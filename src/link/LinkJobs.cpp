@@ -4,46 +4,9 @@
 #include "LinkCatalogue.h"
 #include "LinkClient.h"
 #include "LinkFrame.h"
-
-#include <initializer_list>
+#include "WireSections.h"
 
 namespace {
-
-struct Section
-{
-    quint8 code;
-    QString title;
-    int total;
-};
-
-Section VersionSection()
-{
-    return {SectionVersion, QStringLiteral("Verzia"), 1};
-}
-Section AddressSection()
-{
-    return {SectionAddresses, QStringLiteral("Adresy ethernet a DALI"), 13};
-}
-Section UnitTableSection()
-{
-    return {SectionUnitTable, QStringLiteral("Riadiace jednotky"), UnitTableSize};
-}
-Section RouteSection()
-{
-    return {SectionRoutes, QStringLiteral("Smerovacia tabuľka"), RouteSourceCount};
-}
-Section ClockSection(int total)
-{
-    return {SectionClock, QStringLiteral("Nastavenie a synchronizácia hodín"), total};
-}
-Section LoggerSection()
-{
-    return {SectionLogger, QStringLiteral("Nastavenie zaznamenávania"), LuminaireCount + 1};
-}
-
-// The clock section has a write-only time item behind the date.
-constexpr int ClockItemsRead = 9;
-constexpr int ClockItemsWritten = 10;
 
 class JobRun
 {
@@ -55,15 +18,13 @@ public:
         outcome.job = job;
     }
 
-    JobOutcome ReadAll()
+    JobOutcome ReadAll(const JobSteps &steps)
     {
-        for (const Section &section :
-             {VersionSection(), AddressSection(), UnitTableSection(), RouteSection(),
-              ClockSection(ClockItemsRead), LoggerSection()}) {
-            sectionTitle = section.title;
+        for (const WireSection &section : steps.Sections()) {
+            sectionTitle = section.title.toString();
             bool whole = true;
-            for (int item = 0; item < section.total; ++item) {
-                Progress(item, section.total);
+            for (int item = 0; item < section.itemsRead; ++item) {
+                Progress(item, section.itemsRead);
                 frame.SetReadRequest(section.code, quint8(item));
                 if (Send(item + 1) == ExchangeResult::Replied)
                     StoreReadReply(frame, store, section.code, item);
@@ -78,18 +39,18 @@ public:
         return outcome;
     }
 
-    JobOutcome Write(quint8 opening, std::initializer_list<Section> sections)
+    JobOutcome Write(const JobSteps &steps)
     {
         // The sum of the bytes of items 0-6, which item 7 of the addresses and the clock carries.
         quint32 checkSum = 0;
-        frame.SetCommand(opening);
+        frame.SetCommand(steps.opening);
         Send(-1);
-        for (const Section &section : sections) {
+        for (const WireSection &section : steps.Sections()) {
             if (stopped)
                 return outcome;
-            sectionTitle = section.title;
-            for (int item = 0; item < section.total; ++item) {
-                Progress(item, section.total);
+            sectionTitle = section.title.toString();
+            for (int item = 0; item < section.itemsWritten; ++item) {
+                Progress(item, section.itemsWritten);
                 FillWriteRequest(frame, store, section.code, item, checkSum);
                 if ((section.code == SectionAddresses || section.code == SectionClock) &&
                     item < CheckSumItem)
@@ -106,9 +67,9 @@ public:
         return outcome;
     }
 
-    JobOutcome EraseLog()
+    JobOutcome EraseLog(const JobSteps &steps)
     {
-        frame.SetCommand(CommandEraseLog);
+        frame.SetCommand(steps.opening);
         Send(-1);
         return outcome;
     }
@@ -169,35 +130,19 @@ private:
 
 bool IsKnownLinkJob(int job)
 {
-    switch (job) {
-    case JobReadAll:
-    case JobWriteAddresses:
-    case JobWriteRouting:
-    case JobWriteLogger:
-    case JobWriteClock:
-    case JobEraseLog:
-        return true;
-    }
-    return false;
+    return StepsOfJob(job).opening != 0 || job == JobReadAll;
 }
 
 JobOutcome RunLinkJob(int job, TControllersConfig &store, LinkClient &client, LinkFrame &frame,
                       const JobProgressFunction &progress)
 {
     JobRun run(job, store, client, frame, progress);
-    switch (job) {
-    case JobReadAll:
-        return run.ReadAll();
-    case JobWriteAddresses:
-        return run.Write(CommandOpenAddresses, {AddressSection()});
-    case JobWriteRouting:
-        return run.Write(CommandOpenRouting, {UnitTableSection(), RouteSection()});
-    case JobWriteLogger:
-        return run.Write(CommandOpenLogger, {LoggerSection()});
-    case JobWriteClock:
-        return run.Write(CommandOpenClock, {ClockSection(ClockItemsWritten)});
-    case JobEraseLog:
-        return run.EraseLog();
-    }
+    const JobSteps steps = StepsOfJob(job);
+    if (job == JobReadAll)
+        return run.ReadAll(steps);
+    if (job == JobEraseLog)
+        return run.EraseLog(steps);
+    if (steps.writes)
+        return run.Write(steps);
     return run.Nothing();
 }

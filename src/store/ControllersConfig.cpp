@@ -50,6 +50,57 @@ void TControllersConfig::ResetToStartUp()
     currentIndex = 0;
 }
 
+TControllersConfig::DestinationChoice TControllersConfig::ChooseDestination(int entry, int slot,
+                                                                            quint16 port)
+{
+    UnitTableEntry &chosen = Current().router_address[entry];
+    if (slot == NotFound) {
+        chosen.address = 0;
+        chosen.port = 0;
+        chosen.index = UnitTableEntry::EmptyEntryIndex;
+        return DestinationChoice::Emptied;
+    }
+    if (slot == currentIndex)
+        return DestinationChoice::RefusedItself;
+    const quint32 address = PackedIp(records[slot].cu_ip_addr.View());
+    for (int other = 0; other < UnitTableSize; ++other) {
+        const UnitTableEntry &entryOther = Current().router_address[other];
+        if (other != entry && !entryOther.IsEmpty() && entryOther.address == address)
+            return DestinationChoice::RefusedAlreadyChosen;
+    }
+    if (records[slot].cu_ip_addr.IsEmpty())
+        return DestinationChoice::RefusedNoOwnAddress;
+    chosen.address = address;
+    chosen.port = port;
+    chosen.index = quint8(slot);
+    return DestinationChoice::Stored;
+}
+
+void TControllersConfig::ClearUnitTables()
+{
+    for (int entry = 0; entry < UnitTableSize; ++entry) {
+        UnitTableEntry &cleared = Current().router_address[entry];
+        cleared.address = 0;
+        cleared.port = 0;
+        cleared.index = UnitTableEntry::EmptyEntryIndex;
+    }
+    for (quint16 &route : Current().router_routes)
+        route = 0;
+}
+
+void TControllersConfig::SetClock(const QDateTime &moment)
+{
+    Current().clock_date = moment.date();
+    const QTime time = moment.time();
+    Current().clock_time = QTime(time.hour(), time.minute(), time.second());
+}
+
+void TControllersConfig::SetClockKept()
+{
+    Current().clock_date = QDate();
+    Current().clock_time = QTime(0, 0);
+}
+
 void TControllersConfig::DeleteRecord(int k)
 {
     for (int i = k + 1; i < SlotCount; ++i)

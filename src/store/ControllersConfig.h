@@ -2,6 +2,7 @@
 
 #include "ControllerRecord.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -43,8 +44,29 @@ public:
     quint32 BcdTime() const;
     void SetBcdTime(quint32 word);
 
-    // Read-only view of a whole slot, for comparisons and reports.
+    // Read-only view of a whole slot, for comparisons and reports; other slots are read through
+    // it rather than by moving CurrentIndex.
     const ControllerRecord &Record(int index) const { return records[index]; }
+    const ControllerRecord &CurrentRecord() const { return records[currentIndex]; }
+
+    // Choosing the unit that entry `entry` of the current unit's table sends to: `slot` is the
+    // chosen slot, or NotFound for none (the entry is emptied; its reserved byte stays).
+    enum class DestinationChoice
+    {
+        Stored,
+        Emptied,
+        RefusedItself,        // a unit does not send messages to itself
+        RefusedAlreadyChosen, // another entry already sends to that unit
+        RefusedNoOwnAddress,  // a slot without its own address cannot be reached
+    };
+    DestinationChoice ChooseDestination(int entry, int slot, quint16 port);
+    // Empties all 16 unit-table entries and all 145 routes of the current unit.
+    void ClearUnitTables();
+
+    // The clock of the current unit set to `moment`, to the second.
+    void SetClock(const QDateTime &moment);
+    // What tells a unit to keep its clock running as it is: no date, midnight.
+    void SetClockKept();
 
     // Numbers.
     quint8 version_major() const { return Current().version_major; }

@@ -50,8 +50,8 @@ void TestRouteLineText::lines()
     store->set_router_routes(source, quint16(~destinations)); // another slot's routes
     store->SetCurrentIndex(9);
 
-    QCOMPARE(RouteLineText(*store, source, false), listForm);
-    QCOMPARE(RouteLineText(*store, source, true), printedForm);
+    QCOMPARE(RouteLineText(store->CurrentRecord(), source, false), listForm);
+    QCOMPARE(RouteLineText(store->CurrentRecord(), source, true), printedForm);
     QCOMPARE(listForm.size(), RouteLineListLength);
     QCOMPARE(printedForm.size(), RouteLinePrintedLength);
 }

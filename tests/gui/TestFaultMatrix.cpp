@@ -10,6 +10,7 @@
 #include "LinkJob.h"
 #include "UnitSimulator.h"
 #include "WindowDriver.h"
+#include "WireSections.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -35,24 +36,25 @@ constexpr int LateMs = 2000;
 // The unit's clock when a row begins; a time read from it lies within minutes of this.
 const QDateTime UnitClock(QDate(2031, 5, 17), QTime(10, 20, 30));
 
-struct Section
+// Short names of the sections for row names.
+const char *SectionLabel(int code)
 {
-    int code;
-    QString title;
-    int total;
-    const char *label; // for row names
-};
-
-const Section VersionPart{SectionVersion, QStringLiteral("Verzia"), 1, "version"};
-const Section AddressPart{SectionAddresses, QStringLiteral("Adresy ethernet a DALI"), 13,
-                          "addresses"};
-const Section UnitTablePart{SectionUnitTable, QStringLiteral("Riadiace jednotky"), 16, "units"};
-const Section RoutePart{SectionRoutes, QStringLiteral("Smerovacia tabuľka"), 145, "routes"};
-const Section ClockReadPart{SectionClock, QStringLiteral("Nastavenie a synchronizácia hodín"), 9,
-                            "clock"};
-const Section ClockWritePart{SectionClock, QStringLiteral("Nastavenie a synchronizácia hodín"), 10,
-                             "clock"};
-const Section LoggerPart{SectionLogger, QStringLiteral("Nastavenie zaznamenávania"), 65, "logger"};
+    switch (code) {
+    case SectionVersion:
+        return "version";
+    case SectionAddresses:
+        return "addresses";
+    case SectionUnitTable:
+        return "units";
+    case SectionRoutes:
+        return "routes";
+    case SectionClock:
+        return "clock";
+    case SectionLogger:
+        return "logger";
+    }
+    return "?";
+}
 
 // One frame a job sends: the item's section and number as the progress display shows them,
 // or an opening, closing or erase command (no section, item -1).
@@ -67,45 +69,24 @@ struct JobFrame
 // The frames of a job in the order it sends them.
 QList<JobFrame> FramesOf(int job)
 {
-    QList<Section> sections;
-    int opening = 0;
-    switch (job) {
-    case JobReadAll:
-        sections = {VersionPart, AddressPart, UnitTablePart, RoutePart, ClockReadPart, LoggerPart};
-        break;
-    case JobWriteAddresses:
-        opening = CommandOpenAddresses;
-        sections = {AddressPart};
-        break;
-    case JobWriteRouting:
-        opening = CommandOpenRouting;
-        sections = {UnitTablePart, RoutePart};
-        break;
-    case JobWriteClock:
-        opening = CommandOpenClock;
-        sections = {ClockWritePart};
-        break;
-    case JobWriteLogger:
-        opening = CommandOpenLogger;
-        sections = {LoggerPart};
-        break;
-    case JobEraseLog:
-        return {{{CommandEraseLog, 0}, QString(), -1, QStringLiteral("erase command")}};
-    }
+    const JobSteps steps = StepsOfJob(job);
+    if (job == JobEraseLog)
+        return {{{steps.opening, 0}, QString(), -1, QStringLiteral("erase command")}};
     QList<JobFrame> frames;
-    if (opening != 0)
-        frames.append({{opening, 0}, QString(), -1, QStringLiteral("opening")});
-    for (const Section &section : sections) {
-        for (int item = 0; item < section.total; ++item)
+    if (steps.writes)
+        frames.append({{steps.opening, 0}, QString(), -1, QStringLiteral("opening")});
+    for (const WireSection &section : steps.Sections()) {
+        const int total = steps.writes ? section.itemsWritten : section.itemsRead;
+        for (int item = 0; item < total; ++item)
             frames.append({{section.code, item},
-                           section.title,
+                           section.title.toString(),
                            item + 1,
                            QStringLiteral("%1 %2/%3")
-                               .arg(QLatin1String(section.label))
+                               .arg(QLatin1String(SectionLabel(section.code)))
                                .arg(item + 1)
-                               .arg(section.total)});
+                               .arg(total)});
     }
-    if (opening != 0)
+    if (steps.writes)
         frames.append({{CommandClose, 0}, QString(), -1, QStringLiteral("closing")});
     return frames;
 }

@@ -12,10 +12,9 @@ namespace {
 std::unique_ptr<TControllersConfig> MakeStore(int units)
 {
     auto config = std::make_unique<TControllersConfig>();
+    config->ResetToStartUp();
     for (int i = 0; i < TControllersConfig::SlotCount; ++i) {
         config->SetCurrentIndex(i);
-        for (int j = 0; j < UnitTableSize; ++j)
-            config->set_router_address(j, {0, 0, UnitTableEntry::EmptyEntryIndex, 0});
         if (i < units) {
             config->set_ip_address(QStringLiteral("10.0.0.%1").arg(i));
             config->set_cu_ip_addr_plain(QStringLiteral("10.1.0.%1").arg(i));
@@ -53,6 +52,109 @@ private Q_SLOTS:
         QCOMPARE(r.router_address[15].index, quint8(0));
         QCOMPARE(r.ip_port, quint16(0));
         QVERIFY(r.location.IsEmpty());
+    }
+
+    void startUpStateIsEmptyWithNoTableEntryInUse()
+    {
+        auto config = MakeStore(3);
+        Link(*config, 1, 4, 2);
+        config->SetCurrentIndex(5);
+        config->ResetToStartUp();
+        QCOMPARE(config->CurrentIndex(), 0);
+        for (int slot : {0, 1, 63}) {
+            const ControllerRecord &r = config->Record(slot);
+            QVERIFY(r.ip_address.IsEmpty() && r.location.IsEmpty() && r.cu_ip_addr.IsEmpty());
+            QCOMPARE(r.version_major, quint8(0));
+            for (const UnitTableEntry &entry : r.router_address)
+                QVERIFY(entry == (UnitTableEntry{0, 0, UnitTableEntry::EmptyEntryIndex, 0}));
+            for (quint16 route : r.router_routes)
+                QCOMPARE(route, quint16(0));
+        }
+    }
+
+    // Slot 0 chooses for entry 2; its entry 0 already sends to slot 1; slot 4 has no own
+    // address; slot 3's own address is that of slot 1 as well.
+    void chooseDestination_data()
+    {
+        using Choice = TControllersConfig::DestinationChoice;
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("storedIndex");
+        QTest::newRow("another unit") << 2 << int(Choice::Stored) << 2;
+        QTest::newRow("none empties the entry")
+            << int(TControllersConfig::NotFound) << int(Choice::Emptied) << 255;
+        QTest::newRow("the unit itself") << 0 << int(Choice::RefusedItself) << 6;
+        QTest::newRow("a unit another entry sends to")
+            << 1 << int(Choice::RefusedAlreadyChosen) << 6;
+        QTest::newRow("the same address under another slot")
+            << 3 << int(Choice::RefusedAlreadyChosen) << 6;
+        QTest::newRow("a slot without own address") << 4 << int(Choice::RefusedNoOwnAddress) << 6;
+    }
+    void chooseDestination()
+    {
+        QFETCH(int, slot);
+        QFETCH(int, choice);
+        QFETCH(int, storedIndex);
+        auto config = MakeStore(4);
+        config->SetCurrentIndex(3);
+        config->set_cu_ip_addr_plain(u"10.1.0.1");
+        config->SetCurrentIndex(0);
+        Link(*config, 0, 0, 1);
+        config->set_router_address(2, {PackedIp(u"10.1.0.6"), 50004, 6, 9});
+
+        QCOMPARE(int(config->ChooseDestination(2, slot, 50004)), choice);
+        const UnitTableEntry entry = config->router_address(2);
+        QCOMPARE(int(entry.index), storedIndex);
+        QCOMPARE(entry.reserved, quint8(9)); // the unit's byte stays in every case
+        if (storedIndex == 2)
+            QVERIFY(entry == (UnitTableEntry{PackedIp(u"10.1.0.2"), 50004, 2, 9}));
+        if (storedIndex == 255)
+            QCOMPARE(entry.address, 0u);
+        QCOMPARE(config->CurrentIndex(), 0);
+    }
+
+    void clearUnitTablesEmptiesOnlyTheCurrentUnit()
+    {
+        auto config = MakeStore(3);
+        Link(*config, 0, 3, 1);
+        Link(*config, 1, 0, 2);
+        config->set_router_routes(144, 0xFFFF);
+        config->ClearUnitTables();
+        for (int entry = 0; entry < UnitTableSize; ++entry) {
+            QVERIFY(config->router_address(entry).IsEmpty());
+            QCOMPARE(config->router_address_address(entry), 0u);
+        }
+        QCOMPARE(config->router_address(3).reserved, quint8(7));
+        for (int source = 0; source < RouteSourceCount; ++source)
+            QCOMPARE(config->router_routes(source), quint16(0));
+        QCOMPARE(config->Record(1).router_address[0].index, quint8(2));
+        QCOMPARE(config->Record(1).router_routes[17], quint16(1));
+    }
+
+    void clockSettings_data()
+    {
+        QTest::addColumn<QDateTime>("moment"); // invalid: keep the unit's clock
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("a moment, to the second")
+            << QDateTime(QDate(2031, 2, 3), QTime(4, 5, 6, 789)) << QDate(2031, 2, 3)
+            << QTime(4, 5, 6);
+        QTest::newRow("kept") << QDateTime() << QDate() << QTime(0, 0);
+    }
+    void clockSettings()
+    {
+        QFETCH(QDateTime, moment);
+        auto config = MakeStore(2);
+        config->SetCurrentIndex(1);
+        config->set_clock_date(QDate(2020, 1, 1));
+        config->set_clock_time(QTime(12, 0));
+        if (moment.isValid())
+            config->SetClock(moment);
+        else
+            config->SetClockKept();
+        QTEST(config->clock_date(), "date");
+        QTEST(config->clock_time(), "time");
+        QVERIFY(!config->Record(0).clock_date.isValid());
     }
 
     void findByAddressMakesFoundSlotCurrent()

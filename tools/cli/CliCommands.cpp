@@ -11,6 +11,7 @@
 #include "Report.h"
 #include "ReportDrawing.h"
 #include "VersionInfo.h"
+#include "WireSections.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,16 +47,11 @@ QString Native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// The 64 slots as the program has them after start-up: every unit-table entry empty.
+// The 64 slots as the program has them after start-up.
 std::unique_ptr<TControllersConfig> NewStore()
 {
     auto store = std::make_unique<TControllersConfig>();
-    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-        store->SetCurrentIndex(slot);
-        for (int entry = 0; entry < UnitTableSize; ++entry)
-            store->set_router_address(entry, {0, 0, UnitTableEntry::EmptyEntryIndex, 0});
-    }
-    store->SetCurrentIndex(0);
+    store->ResetToStartUp();
     return store;
 }
 
@@ -242,11 +238,8 @@ int RunJob(const CliRequest &request, int job)
 
     // Item 9 of the addresses tells the unit its position: the current slot.
     store->SetCurrentIndex(request.slot);
-    if (job == JobWriteClock && request.now) {
-        const QDateTime now = QDateTime::currentDateTime();
-        store->set_clock_date(now.date());
-        store->set_clock_time(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    }
+    if (job == JobWriteClock && request.now)
+        store->SetClock(QDateTime::currentDateTime());
 
     const QString host = store->ip_address();
     const quint16 port = store->ip_port();
@@ -259,11 +252,7 @@ int RunJob(const CliRequest &request, int job)
 
     ProgressBar bar;
     int steps = 0;
-    const int stepsTotal = job == JobWriteAddresses ? 13
-                           : job == JobWriteRouting ? UnitTableSize + RouteSourceCount
-                           : job == JobWriteClock   ? 10
-                           : job == JobWriteLogger  ? LuminaireCount + 1
-                                                    : 0;
+    const int stepsTotal = StepsOfJob(job).Items();
     JobProgressFunction progress;
     if (bar.Enabled()) {
         progress = [&](const QString &section, int item, int itemTotal) {

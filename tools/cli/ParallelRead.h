@@ -2,6 +2,7 @@
 
 #include "JobObserver.h"
 #include "LinkTimeouts.h"
+#include "WireSections.h"
 
 #include <QList>
 #include <QString>
@@ -54,9 +55,6 @@ struct ReadUnitsOptions
     std::function<void(const ReadProgress &)> progress;
     int progressIntervalMs = 100;
 };
-
-// The number of exchanges of one complete read.
-inline constexpr int ReadAllSteps = 1 + 13 + 16 + 145 + 9 + 65;
 
 // Reads the units of `targets` (each slot at most once), several at a time. Each read fills a
 // private copy of its slot, so no thread touches `store`; afterwards the reads that succeeded

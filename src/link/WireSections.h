@@ -1,0 +1,88 @@
+#pragma once
+
+#include "LinkFrame.h"
+#include "LinkJob.h"
+
+#include <QStringView>
+
+#include <array>
+#include <span>
+
+// One section of a unit's configuration as it crosses the wire: its code, the title the
+// progress shows, and how many items a read asks for and a write sends.
+struct WireSection
+{
+    LinkSection code;
+    QStringView title;
+    int itemsRead;
+    int itemsWritten; // 0: never written
+};
+
+namespace WireSections {
+inline constexpr WireSection Version{SectionVersion, u"Verzia", 1, 0};
+inline constexpr WireSection Addresses{SectionAddresses, u"Adresy ethernet a DALI", 13, 13};
+inline constexpr WireSection UnitTable{SectionUnitTable, u"Riadiace jednotky", UnitTableSize,
+                                       UnitTableSize};
+inline constexpr WireSection Routes{SectionRoutes, u"Smerovacia tabuľka", RouteSourceCount,
+                                    RouteSourceCount};
+// The clock has a write-only time item behind the date.
+inline constexpr WireSection Clock{SectionClock, u"Nastavenie a synchronizácia hodín", 9, 10};
+inline constexpr WireSection Logger{SectionLogger, u"Nastavenie zaznamenávania", LuminaireCount + 1,
+                                    LuminaireCount + 1};
+} // namespace WireSections
+
+// What a job sends, in order: an opening command (none for a read), the items of its sections,
+// and for a write the closing command.
+struct JobSteps
+{
+    quint8 opening = 0; // 0: none
+    std::array<WireSection, 6> sectionList{};
+    int sectionCount = 0;
+    bool writes = false;
+
+    constexpr std::span<const WireSection> Sections() const &
+    {
+        return {sectionList.data(), std::size_t(sectionCount)};
+    }
+    // The view would outlive a temporary; keep the steps in a variable.
+    std::span<const WireSection> Sections() const && = delete;
+    // The item exchanges, which the progress counts.
+    constexpr int Items() const
+    {
+        int items = 0;
+        for (const WireSection &section : Sections())
+            items += writes ? section.itemsWritten : section.itemsRead;
+        return items;
+    }
+    constexpr bool Covers(LinkSection code) const
+    {
+        for (const WireSection &section : Sections())
+            if (section.code == code)
+                return true;
+        return false;
+    }
+};
+
+constexpr JobSteps StepsOfJob(int job)
+{
+    using namespace WireSections;
+    switch (job) {
+    case JobReadAll:
+        return {0, {Version, Addresses, UnitTable, Routes, Clock, Logger}, 6, false};
+    case JobWriteAddresses:
+        return {CommandOpenAddresses, {Addresses}, 1, true};
+    case JobWriteRouting:
+        return {CommandOpenRouting, {UnitTable, Routes}, 2, true};
+    case JobWriteLogger:
+        return {CommandOpenLogger, {Logger}, 1, true};
+    case JobWriteClock:
+        return {CommandOpenClock, {Clock}, 1, true};
+    case JobEraseLog:
+        return {CommandEraseLog, {}, 0, false};
+    }
+    return {};
+}
+
+// The exchanges of one complete read.
+inline constexpr int ReadAllSteps = StepsOfJob(JobReadAll).Items();
+static_assert(ReadAllSteps == 249);
