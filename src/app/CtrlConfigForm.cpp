@@ -98,7 +98,7 @@ void TCtrlConfigForm::BuildMenu()
     Open = File->addAction(QStringLiteral("Otvoriť"), this, &TCtrlConfigForm::OnMenuFileOpenClick);
     Open->setObjectName(QStringLiteral("Open"));
     Open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    Save = File->addAction(QStringLiteral("Uložíť"), this, &TCtrlConfigForm::OnMenuFileSaveClick);
+    Save = File->addAction(QStringLiteral("Uložiť"), this, &TCtrlConfigForm::OnMenuFileSaveClick);
     Save->setObjectName(QStringLiteral("Save"));
     Save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     SaveAs = File->addAction(QStringLiteral("Uložiť ako..."), this,

@@ -71,7 +71,7 @@ RouterPage::RouterPage(TCtrlDataFrame &frame, QWidget *parent)
     LabelMessageAddress->setObjectName(QStringLiteral("LabelMessageAddress"));
     LabelMessageAddress->setGeometry(604, 26, 292, 18);
     LabelMessageAddress->setAlignment(Qt::AlignCenter);
-    AddLabel(this, "LabelSend", QStringLiteral("poslať riadiacím jednotkám:"), 604, 44);
+    AddLabel(this, "LabelSend", QStringLiteral("poslať riadiacim jednotkám:"), 604, 44);
 
     for (int entry = 0; entry < UnitTableSize; ++entry) {
         const int y = FirstRowY + entry * RowPitch;

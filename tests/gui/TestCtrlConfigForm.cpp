@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::newRow("Open") << "Open"
                               << "Otvoriť" << QKeySequence(Qt::CTRL | Qt::Key_O);
         QTest::newRow("Save") << "Save"
-                              << "Uložíť" << QKeySequence(Qt::CTRL | Qt::Key_S);
+                              << "Uložiť" << QKeySequence(Qt::CTRL | Qt::Key_S);
         QTest::newRow("SaveAs") << "SaveAs"
                                 << "Uložiť ako..." << QKeySequence();
         QTest::newRow("Print") << "Print"
