@@ -11,6 +11,7 @@
 #include "PrintDialog.h"
 #include "ReportDrawing.h"
 #include "UiFont.h"
+#include "WheelFocus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +40,7 @@ TCtrlConfigForm::TCtrlConfigForm(QWidget *parent)
     clientArea->setFixedSize(HorizontalRange, VerticalRange);
     ControllersFrame->setGeometry(12, 0, 320, 689);
     CtrlDataFrame->setGeometry(340, 0, 912, 690);
+    WheelEditsOnlyFocused(clientArea);
 
     scrollArea->setObjectName(QStringLiteral("ScrollArea"));
     scrollArea->setFrameShape(QFrame::NoFrame);
