@@ -58,10 +58,9 @@ RouterPage::RouterPage(TCtrlDataFrame &frame, QWidget *parent)
     labelControllerList->setWordWrap(true);
 
     AddLabel(this, "LabelRuoteTable", QStringLiteral("Smerovacia tabuľka"), 284, 8);
-    auto *header =
-        AddLabel(this, "LabelRouteTableHeader",
-                 QStringLiteral("         Správy               Riadiace jednotky   "), 284, 30);
-    header->setFont(RouteTableFont());
+    // In the page's font: its blanks place the two heads over the list's columns.
+    AddLabel(this, "LabelRouteTableHeader",
+             QStringLiteral("         Správy               Riadiace jednotky   "), 284, 30);
     ListBoxRouteTable->setObjectName(QStringLiteral("ListBoxRouteTable"));
     ListBoxRouteTable->setFont(RouteTableFont());
     ListBoxRouteTable->setGeometry(284, FirstRowY, 300, 16 * RowPitch - 5);
@@ -71,7 +70,7 @@ RouterPage::RouterPage(TCtrlDataFrame &frame, QWidget *parent)
     LabelMessageAddress->setObjectName(QStringLiteral("LabelMessageAddress"));
     LabelMessageAddress->setGeometry(604, 26, 292, 18);
     LabelMessageAddress->setAlignment(Qt::AlignCenter);
-    AddLabel(this, "LabelSend", QStringLiteral("poslať riadiacim jednotkám:"), 604, 44);
+    AddLabel(this, "LabelSend", QStringLiteral("poslať riadiacim jednotkám:"), 604, 42);
 
     for (int entry = 0; entry < UnitTableSize; ++entry) {
         const int y = FirstRowY + entry * RowPitch;
