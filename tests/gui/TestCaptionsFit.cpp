@@ -70,7 +70,9 @@ bool Inked(QRgb pixel)
 class Captions
 {
 public:
-    explicit Captions(QWidget *root) : root(root), owners(root->width() * root->height(), -1)
+    explicit Captions(QWidget *root)
+        : root(root), ratio(root->devicePixelRatioF()), size(Device(root->rect()).size()),
+          owners(size.width() * size.height(), -1)
     {
         const QList<QWidget *> widgets = root->findChildren<QWidget *>();
         for (QWidget *widget : widgets) {
@@ -82,6 +84,23 @@ public:
     QStringList Faults() const { return faults; }
 
 private:
+    // Pixels are counted on the screen's scale: 2 for each unit of the layout at a scale factor
+    // of 2.
+    QRect Device(const QRect &rect) const
+    {
+        return QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio,
+                      rect.height() * ratio)
+            .toAlignedRect();
+    }
+    QImage Canvas(const QSize &layoutSize) const
+    {
+        QImage image(Device(QRect(QPoint(), layoutSize)).size(),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        return image;
+    }
+
     // The parts of a combo box, a spin box or a list belong to it, not to the page.
     bool InsideControl(const QWidget *widget) const
     {
@@ -167,8 +186,7 @@ private:
         const int reach = 2 * owner->fontMetrics().height();
         const QRect area = box.adjusted(-reach, -reach, reach, reach)
                                .united(owner->fontMetrics().boundingRect(box, alignment, text));
-        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        QImage image = Canvas(area.size());
         QPainter painter(&image);
         painter.setFont(owner->font());
         painter.translate(-area.topLeft());
@@ -181,10 +199,10 @@ private:
                     ink |= QRect(x, y, 1, 1);
             }
         }
-        ink = RectIn(root, owner, ink.translated(area.topLeft()));
-        if (!room.contains(ink))
-            faults << QStringLiteral("%1: „%2“ is cut off: drawn at %3, seen at %4")
-                          .arg(Describe(owner), text, Text(ink), Text(room));
+        ink.translate(Device(RectIn(root, owner, area)).topLeft());
+        if (!Device(room).contains(ink))
+            faults << QStringLiteral("%1: „%2“ is cut off: drawn at %3, seen at %4 (pixels)")
+                          .arg(Describe(owner), text, Text(ink), Text(Device(room)));
     }
 
     void CheckTabs(const QTabBar *tabs)
@@ -205,32 +223,29 @@ private:
     {
         const int index = int(painted.size());
         painted << control;
-        QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
+        QImage image = Canvas(control->size());
         // A label given its size keeps all of it for texts that change (a unit, a route source).
         const auto *label = qobject_cast<const QLabel *>(control);
-        if (label && (label->testAttribute(Qt::WA_Resized) || label->minimumWidth() > 0)) {
+        if (label && (label->testAttribute(Qt::WA_Resized) || label->minimumWidth() > 0))
             image.fill(Qt::black);
-        } else {
-            image.fill(Qt::transparent);
+        else
             control->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        }
-        const QPoint corner = control->mapTo(root, QPoint(0, 0));
-        const QRect visible = VisibleRect(root, control);
+        const QPoint corner = Device(RectIn(root, control, control->rect())).topLeft();
+        const QRect visible = Device(VisibleRect(root, control));
         QSet<int> reported;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QPoint at = corner + QPoint(x, y);
                 if (!Inked(image.pixel(x, y)) || !visible.contains(at))
                     continue;
-                int &owner = owners[at.y() * root->width() + at.x()];
+                int &owner = owners[at.y() * size.width() + at.x()];
                 // Boxes around groups may share a border.
                 if (owner >= 0 && owner != index && !reported.contains(owner) &&
                     !(IsBox(control) && IsBox(painted[owner]))) {
                     reported << owner;
-                    faults << QStringLiteral("%1 and %2 are drawn over each other at %3,%4")
-                                  .arg(Describe(painted[owner]), Describe(control))
-                                  .arg(at.x())
-                                  .arg(at.y());
+                    faults << QStringLiteral("%1 and %2 are drawn over each other at %3")
+                                  .arg(Describe(painted[owner]), Describe(control),
+                                       Text(QRect(at / ratio, QSize(1, 1))));
                 }
                 owner = index;
             }
@@ -238,6 +253,8 @@ private:
     }
 
     QWidget *root;
+    qreal ratio;
+    QSize size;
     QList<int> owners; // for every pixel of the root, the control that drew it
     QList<QWidget *> painted;
     QStringList faults;
