@@ -2,6 +2,7 @@
 
 #include "FixedLayout.h"
 #include "MakerPages.h"
+#include "UiFont.h"
 #include "VersionInfo.h"
 
 #include <QDesktopServices>
@@ -39,11 +40,9 @@ TAboutBox::TAboutBox(QWidget *owner, const TVersionInfo &version)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("O programe"));
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    // Where MS Sans Serif is missing, the window's font of the same size stands in.
+    QFont font = UiFont();
+    font.setFamilies(QStringList{QStringLiteral("MS Sans Serif")} + font.families());
     setFont(font);
     setFixedSize(407, 353);
 

@@ -12,6 +12,7 @@
 #include "PrintDialog.h"
 #include "ReportDrawing.h"
 #include "UiFont.h"
+#include "WheelFocus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +41,7 @@ TCtrlConfigForm::TCtrlConfigForm(QWidget *parent)
     clientArea->setFixedSize(HorizontalRange, VerticalRange);
     ControllersFrame->setGeometry(12, 0, 320, 689);
     CtrlDataFrame->setGeometry(340, 0, 912, 690);
+    WheelEditsOnlyFocused(clientArea);
 
     scrollArea->setObjectName(QStringLiteral("ScrollArea"));
     scrollArea->setFrameShape(QFrame::NoFrame);
@@ -101,7 +103,7 @@ void TCtrlConfigForm::BuildMenu()
     Open = File->addAction(QStringLiteral("Otvoriť"), this, &TCtrlConfigForm::OnMenuFileOpenClick);
     Open->setObjectName(QStringLiteral("Open"));
     Open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    Save = File->addAction(QStringLiteral("Uložíť"), this, &TCtrlConfigForm::OnMenuFileSaveClick);
+    Save = File->addAction(QStringLiteral("Uložiť"), this, &TCtrlConfigForm::OnMenuFileSaveClick);
     Save->setObjectName(QStringLiteral("Save"));
     Save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     SaveAs = File->addAction(QStringLiteral("Uložiť ako..."), this,

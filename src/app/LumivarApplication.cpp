@@ -12,7 +12,7 @@
 LumivarApplication::LumivarApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("LumivarConfigurator"));
-    setApplicationDisplayName(QStringLiteral("Lumivar konfigurátor riadiacej jednotky"));
+    // No application display name: X11 and Wayland would append it to every window's title.
     setOrganizationName(QStringLiteral("Lumivar"));
     setApplicationVersion(QStringLiteral(LUMIVAR_FILE_VERSION));
     setFont(UiFont());

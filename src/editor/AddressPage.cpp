@@ -15,9 +15,11 @@ AddressPage::AddressPage(TCtrlDataFrame &frame, QWidget *parent)
     setObjectName(QStringLiteral("AddressPage"));
 
     AddGroup(this, 8, 8, 400, 64);
-    AddLabel(this, "LabelPosition", QStringLiteral("Názov - umiestnenie riadiacej jednotky"), 20,
-             16);
+    QLabel *locationCaption = AddLabel(
+        this, "LabelPosition", QStringLiteral("Názov - umiestnenie riadiacej jednotky"), 20, 16);
     EditLocation = AddEdit("EditLocation", 20, 36, 376, 31);
+    // Each caption is its edit's name for screen readers.
+    locationCaption->setBuddy(EditLocation);
 
     AddGroup(this, 8, 84, 400, 180);
     AddLabel(this, "LabelTcpIp", QStringLiteral("TCP/IP"), 20, 92);
@@ -37,17 +39,20 @@ AddressPage::AddressPage(TCtrlDataFrame &frame, QWidget *parent)
     };
     int y = 116;
     for (const AddressRow &row : rows) {
-        AddLabel(this, row.label, QString::fromUtf8(row.caption), 20, y + 3);
+        QLabel *caption = AddLabel(this, row.label, QString::fromUtf8(row.caption), 20, y + 3);
         *row.member = AddEdit(row.edit, 100, y, 120, 15);
         EntryEdit *edit = *row.member;
+        caption->setBuddy(edit);
         connect(edit, &EntryEdit::Exited, this, [this, edit] { OnEditIpAddressExit(edit); });
         y += 28;
     }
     connect(EditLocation, &EntryEdit::Exited, this, &AddressPage::OnEditLocationExit);
 
     AddGroup(this, 424, 8, 240, 64);
-    AddLabel(this, "LabelVersion", QStringLiteral("Verzia firmvéru riadiacej jednotky"), 436, 16);
+    QLabel *versionCaption = AddLabel(
+        this, "LabelVersion", QStringLiteral("Verzia firmvéru riadiacej jednotky"), 436, 16);
     EditVersion = new QLineEdit(this);
+    versionCaption->setBuddy(EditVersion);
     EditVersion->setObjectName(QStringLiteral("EditVersion"));
     EditVersion->setGeometry(436, 36, 120, 21);
     EditVersion->setReadOnly(true);

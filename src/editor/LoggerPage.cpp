@@ -47,14 +47,17 @@ LoggerPage::LoggerPage(TCtrlDataFrame &frame, QWidget *parent)
         number->setAlignment(Qt::AlignRight);
         EntryEdit *edit =
             AddPowerEdit(QStringLiteral("EditBalast%1").arg(luminaire + 1), x + 30, y);
+        // For screen readers the edit is named with the number shown beside it.
+        edit->setAccessibleName(QStringLiteral("Svietidlo %1").arg(luminaire));
         connect(edit, &QLineEdit::textChanged, &frame, &TCtrlDataFrame::OnChange);
         frame.PowerEdits.append(edit);
     }
 
     const int allY = GridY + LuminaireCount / GridColumns * RowPitch + 16;
-    AddLabel(this, QStringLiteral("LabelBalastAll"), QStringLiteral("Všetky svietidlá"), GridX,
-             allY + 3);
+    QLabel *allCaption = AddLabel(this, QStringLiteral("LabelBalastAll"),
+                                  QStringLiteral("Všetky svietidlá"), GridX, allY + 3);
     EditBalastAll = AddPowerEdit(QStringLiteral("EditBalastAll"), GridX + 120, allY);
+    allCaption->setBuddy(EditBalastAll);
     ButtonBalastAll->setObjectName(QStringLiteral("ButtonBalastAll"));
     ButtonBalastAll->setGeometry(GridX + 200, allY - 2, 75, 25);
     connect(ButtonBalastAll, &QPushButton::clicked, this, &LoggerPage::OnButtonBalastAllClick);

@@ -144,8 +144,10 @@ void RTCPage::BuildDateTimeGroup()
             OnRadioGroupDateTimeClick(mode);
     });
 
-    AddLabel(this, "LabelDate", QStringLiteral("Dátum"), 268, 24);
+    // Each caption is its control's name for screen readers.
+    QLabel *dateCaption = AddLabel(this, "LabelDate", QStringLiteral("Dátum"), 268, 24);
     DatePicker = new QDateEdit(this);
+    dateCaption->setBuddy(DatePicker);
     DatePicker->setObjectName(QStringLiteral("DatePicker"));
     DatePicker->setGeometry(268, 42, 160, 21);
     DatePicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -155,15 +157,17 @@ void RTCPage::BuildDateTimeGroup()
     DatePicker->setDate(UnsetDate);
     connect(DatePicker, &QDateEdit::dateChanged, this, &RTCPage::OnDatePickerChange);
 
-    AddLabel(this, "LabelTime", QStringLiteral("Čas"), 268, 76);
+    QLabel *timeCaption = AddLabel(this, "LabelTime", QStringLiteral("Čas"), 268, 76);
     TimePicker = new QTimeEdit(this);
+    timeCaption->setBuddy(TimePicker);
     TimePicker->setObjectName(QStringLiteral("TimePicker"));
     TimePicker->setGeometry(268, 94, 160, 21);
     TimePicker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     connect(TimePicker, &QTimeEdit::timeChanged, this, &RTCPage::OnTimePickerChange);
 
-    AddLabel(this, "LabelNTPServer", QStringLiteral("Server"), 16, 166);
+    QLabel *serverCaption = AddLabel(this, "LabelNTPServer", QStringLiteral("Server"), 16, 166);
     EditNTPServer = new EntryEdit(this);
+    serverCaption->setBuddy(EditNTPServer);
     EditNTPServer->setObjectName(QStringLiteral("EditNTPServer"));
     EditNTPServer->setGeometry(80, 162, 348, 21);
     EditNTPServer->setMaxLength(NtpServerTypingLimit);
@@ -177,16 +181,18 @@ void RTCPage::BuildDateTimeGroup()
 void RTCPage::BuildTimeZoneGroup()
 {
     AddGroup(this, 8, 220, 440, 52);
-    AddLabel(this, "LabelTimeZone", QStringLiteral("Časové pásmo UTC"), 16, 240);
+    QLabel *zoneCaption =
+        AddLabel(this, "LabelTimeZone", QStringLiteral("Časové pásmo UTC"), 16, 240);
     ComboBoxPlusMinus = AddCombo(this, QStringLiteral("ComboBoxPlusMinus"),
                                  {QStringLiteral("+"), QStringLiteral("-")}, 140, 236, 44);
     ComboBoxHour =
         AddCombo(this, QStringLiteral("ComboBoxHour"), NumberItems(0, 12, 1, 1), 196, 236, 52);
     ComboBoxHour->setCurrentIndex(1);
-    AddLabel(this, "LabelHour", QStringLiteral("hod."), 252, 240);
+    AddLabel(this, "LabelHour", QStringLiteral("hod."), 252, 240)->setBuddy(ComboBoxHour);
     ComboBoxMinute = AddCombo(this, QStringLiteral("ComboBoxMinute"),
                               NumberItems(0, 55, MinuteStep, 2), 292, 236, 52);
-    AddLabel(this, "LabelMinute", QStringLiteral("min."), 348, 240);
+    AddLabel(this, "LabelMinute", QStringLiteral("min."), 348, 240)->setBuddy(ComboBoxMinute);
+    zoneCaption->setBuddy(ComboBoxPlusMinus);
     for (QComboBox *box : {ComboBoxPlusMinus, ComboBoxHour, ComboBoxMinute})
         connect(box, &QComboBox::activated, this, &RTCPage::OnTimeZoneSelect);
 }
@@ -205,8 +211,9 @@ void RTCPage::BuildSummerTimeGroup()
     CheckBoxDLYear->setObjectName(QStringLiteral("CheckBoxDLYear"));
     CheckBoxDLYear->setGeometry(468, 46, 120, 20);
     connect(CheckBoxDLYear, &QCheckBox::clicked, this, &RTCPage::OnCheckBoxDLYearClick);
-    AddLabel(this, "LabelDLYear", QStringLiteral("Rok"), 600, 49);
+    QLabel *yearCaption = AddLabel(this, "LabelDLYear", QStringLiteral("Rok"), 600, 49);
     EditDLYear = new EntryEdit(this);
+    yearCaption->setBuddy(EditDLYear);
     EditDLYear->setObjectName(QStringLiteral("EditDLYear"));
     EditDLYear->setGeometry(632, 46, 56, 21);
     EditDLYear->setAlignment(Qt::AlignRight);
@@ -220,10 +227,12 @@ void RTCPage::BuildSummerTimeGroup()
 
     constexpr int BeginX = 600;
     constexpr int EndX = 750;
-    AddLabel(this, "LabelDLBegin", QStringLiteral("Začiatok letného času"), BeginX, 84);
-    AddLabel(this, "LabelDLEnd", QStringLiteral("Koniec letného času"), EndX, 84);
-    AddLabel(this, "LabelDLMonth", QStringLiteral("Mesiac"), 468, 110);
-    AddLabel(this, "LabelDLDay", QStringLiteral("Deň"), 468, 142);
+    const QLabel *beginHead =
+        AddLabel(this, "LabelDLBegin", QStringLiteral("Začiatok letného času"), BeginX, 84);
+    const QLabel *endHead =
+        AddLabel(this, "LabelDLEnd", QStringLiteral("Koniec letného času"), EndX, 84);
+    const QLabel *monthRow = AddLabel(this, "LabelDLMonth", QStringLiteral("Mesiac"), 468, 110);
+    const QLabel *dayRow = AddLabel(this, "LabelDLDay", QStringLiteral("Deň"), 468, 142);
     AddLabel(this, "LabelDLTime", QStringLiteral("Hodina : minúta"), 468, 206);
 
     struct BoxPlace
@@ -233,19 +242,24 @@ void RTCPage::BuildSummerTimeGroup()
         int dx;
         int y;
         int width;
+        QString spoken; // with the column's head, the box's name for screen readers
     };
     const BoxPlace places[] = {
-        {"Month", RulePart::Month, 0, 106, 130},     {"Day", RulePart::Day, 0, 138, 130},
-        {"WeekDay", RulePart::WeekDay, 0, 170, 130}, {"Hour", RulePart::Hour, 0, 202, 52},
-        {"Minute", RulePart::Minute, 70, 202, 52},
+        {"Month", RulePart::Month, 0, 106, 130, monthRow->text()},
+        {"Day", RulePart::Day, 0, 138, 130, dayRow->text()},
+        {"WeekDay", RulePart::WeekDay, 0, 170, 130, QStringLiteral("Deň v týždni")},
+        {"Hour", RulePart::Hour, 0, 202, 52, QStringLiteral("Hodina")},
+        {"Minute", RulePart::Minute, 70, 202, 52, QStringLiteral("Minúta")},
     };
     for (const Rule rule : {Rule::Begin, Rule::End}) {
         const QString letter = rule == Rule::Begin ? QStringLiteral("B") : QStringLiteral("E");
         const int x = rule == Rule::Begin ? BeginX : EndX;
+        const QString head = (rule == Rule::Begin ? beginHead : endHead)->text();
         for (const BoxPlace &place : places) {
             QComboBox *box = AddCombo(
                 this, QStringLiteral("ComboBoxDL%1%2").arg(letter, QString::fromLatin1(place.part)),
                 PartItems(place.rulePart), x + place.dx, place.y, place.width);
+            box->setAccessibleName(QStringLiteral("%1 – %2").arg(head, place.spoken));
             const int boxNumber = int(ruleBoxes.size());
             ruleBoxes.append({box, rule, place.rulePart});
             connect(box, &QComboBox::activated, this,

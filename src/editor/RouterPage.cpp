@@ -39,6 +39,19 @@ QString MessageAddressText(int source)
     return QStringLiteral("Správu pre všetky svietidlá");
 }
 
+// What a screen reader calls an entry of the unit table; entries count from 0, as in the report.
+QString UnitEntryName(int entry)
+{
+    return QStringLiteral("Riadiaca jednotka %1").arg(entry);
+}
+
+// A destination box is named after the unit it sends to, or after its entry while it has none.
+void ShowDestination(QCheckBox *check, int entry, const QString &unitName)
+{
+    check->setText(unitName);
+    check->setAccessibleName(unitName.isEmpty() ? UnitEntryName(entry) : unitName);
+}
+
 constexpr int RowPitch = 26;
 constexpr int FirstRowY = 52;
 
@@ -57,11 +70,11 @@ RouterPage::RouterPage(TCtrlDataFrame &frame, QWidget *parent)
     labelControllerList->setAlignment(Qt::AlignCenter);
     labelControllerList->setWordWrap(true);
 
-    AddLabel(this, "LabelRuoteTable", QStringLiteral("Smerovacia tabuľka"), 284, 8);
-    auto *header =
-        AddLabel(this, "LabelRouteTableHeader",
-                 QStringLiteral("         Správy               Riadiace jednotky   "), 284, 30);
-    header->setFont(RouteTableFont());
+    AddLabel(this, "LabelRuoteTable", QStringLiteral("Smerovacia tabuľka"), 284, 8)
+        ->setBuddy(ListBoxRouteTable);
+    // In the page's font: its blanks place the two heads over the list's columns.
+    AddLabel(this, "LabelRouteTableHeader",
+             QStringLiteral("         Správy               Riadiace jednotky   "), 284, 30);
     ListBoxRouteTable->setObjectName(QStringLiteral("ListBoxRouteTable"));
     ListBoxRouteTable->setFont(RouteTableFont());
     ListBoxRouteTable->setGeometry(284, FirstRowY, 300, 16 * RowPitch - 5);
@@ -71,13 +84,14 @@ RouterPage::RouterPage(TCtrlDataFrame &frame, QWidget *parent)
     LabelMessageAddress->setObjectName(QStringLiteral("LabelMessageAddress"));
     LabelMessageAddress->setGeometry(604, 26, 292, 18);
     LabelMessageAddress->setAlignment(Qt::AlignCenter);
-    AddLabel(this, "LabelSend", QStringLiteral("poslať riadiacím jednotkám:"), 604, 44);
+    AddLabel(this, "LabelSend", QStringLiteral("poslať riadiacim jednotkám:"), 604, 42);
 
     for (int entry = 0; entry < UnitTableSize; ++entry) {
         const int y = FirstRowY + entry * RowPitch;
         auto *combo = new QComboBox(this);
         combo->setObjectName(QStringLiteral("ComboBox%1CU").arg(entry + 1));
         combo->setGeometry(16, y, 240, 21);
+        combo->setAccessibleName(UnitEntryName(entry));
         // Only choosing an item changes the record; a typed text would name no slot.
         combo->setEditable(false);
         connect(combo, &QComboBox::activated, this,
@@ -88,6 +102,7 @@ RouterPage::RouterPage(TCtrlDataFrame &frame, QWidget *parent)
         check->setObjectName(QStringLiteral("CheckBox%1CU").arg(entry + 1));
         check->setGeometry(620, y, 276, 21);
         check->setEnabled(false);
+        ShowDestination(check, entry, QString());
         connect(check, &QCheckBox::clicked, this, [this, entry] { OnCheckBoxCUClick(entry); });
         frame.DestinationChecks.append(check);
     }
@@ -118,7 +133,7 @@ void RouterPage::OnRouterPageShow()
         combo->setCurrentIndex(slot < 0 ? -1 : slot + 1);
         QCheckBox *check = frame.DestinationChecks[entry];
         check->setEnabled(!store.router_address(entry).IsEmpty());
-        check->setText(combo->currentText());
+        ShowDestination(check, entry, combo->currentText());
     }
 
     {
@@ -203,7 +218,7 @@ void RouterPage::FollowCombo(int entry)
     QComboBox *combo = frame.UnitCombos[entry];
     QCheckBox *check = frame.DestinationChecks[entry];
     check->setEnabled(combo->currentIndex() > 0);
-    check->setText(combo->currentText());
+    ShowDestination(check, entry, combo->currentText());
 }
 
 void RouterPage::ResetTables()

@@ -12,7 +12,7 @@ constexpr qsizetype ValueWidth = 36;
 
 constexpr std::array<QStringView, 12> MonthNames = {
     u"Január   ", u"Február  ", u"Marec    ", u"Apríl    ", u"Máj      ", u"Jún      ",
-    u"Júl      ", u"August   ", u"September", u"Október  ", u"Novenber ", u"December "};
+    u"Júl      ", u"August   ", u"September", u"Október  ", u"November ", u"December "};
 
 // Monday first; a stored weekday w (0 = Sunday) is name (w + 6) mod 7.
 constexpr std::array<QStringView, 7> WeekdayNames = {

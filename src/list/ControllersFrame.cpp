@@ -25,8 +25,11 @@ TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
     resize(320, 689);
 
     AddGroup(this, 3, 3, 314, 503, QStringLiteral("BevelController"));
-    AddLabel(this, "LabelControllerList", QStringLiteral("Zoznam riadiacich jednotiek"), 13, 16);
+    QLabel *listCaption = AddLabel(this, "LabelControllerList",
+                                   QStringLiteral("Zoznam riadiacich jednotiek"), 13, 16);
     ListBoxControllerList = new QListWidget(this);
+    // A caption is the buddy's name for screen readers.
+    listCaption->setBuddy(ListBoxControllerList);
     ListBoxControllerList->setObjectName(QStringLiteral("ListBoxControllerList"));
     ListBoxControllerList->setGeometry(13, 41, 294, 214);
     ListBoxControllerList->setUniformItemSizes(true);
@@ -35,12 +38,14 @@ TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
         item->setSizeHint(QSize(0, 13));
     }
 
-    AddLabel(this, "LabelIPAddress", QStringLiteral("IP adresa"), 13, 285);
+    QLabel *addressCaption = AddLabel(this, "LabelIPAddress", QStringLiteral("IP adresa"), 13, 285);
     EditIPAddress = new EntryEdit(this);
+    addressCaption->setBuddy(EditIPAddress);
     EditIPAddress->setObjectName(QStringLiteral("EditIPAddress"));
     EditIPAddress->setGeometry(69, 282, 94, 21);
-    AddLabel(this, "LabelPort", QStringLiteral("Port"), 187, 285);
+    QLabel *portCaption = AddLabel(this, "LabelPort", QStringLiteral("Port"), 187, 285);
     EditPort = new EntryEdit(this);
+    portCaption->setBuddy(EditPort);
     EditPort->setObjectName(QStringLiteral("EditPort"));
     EditPort->setGeometry(217, 282, 45, 21);
     EditPort->setAlignment(Qt::AlignRight);

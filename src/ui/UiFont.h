@@ -2,6 +2,6 @@
 
 #include <QFont>
 
-// The program's font: Tahoma, 11 pixels high; where Tahoma is not installed the platform's
-// sans-serif font of the same size stands in.
+// The program's font, 11 pixels high: Tahoma, for which the fixed layout was made; where Tahoma
+// is missing or cannot hold the accents of Slovak capitals, PT Sans, which is nowhere wider.
 QFont UiFont();

@@ -60,6 +60,7 @@ std::unique_ptr<TControllersConfig> SiteStore()
     s.set_time_zone(150);
     s.set_server_name(u"nepoužitý");
     s.set_dlt_begin({2025, 13, 7, 1, 0, 5});
+    s.set_dlt_end({2025, 11, 0, 1, 3, 0});
 
     s.SetCurrentIndex(9);
     s.set_cu_ip_addr_plain(u"10.0.0.9");
@@ -188,6 +189,8 @@ void TestReportText::lines_data()
     QTest::newRow("one year only") << 1 << 58 << "Zmena na letný čas sa uskutoční len v roku 2025.";
     QTest::newRow("month outside the calendar")
         << 1 << 59 << "Začiatok letného času: 1. Nedeľa   - ???         0:05";
+    QTest::newRow("November keeps the month column")
+        << 1 << 60 << "Koniec letného času:   1. Nedeľa   - November    3:00";
     QTest::newRow("logging off") << 1 << 64 << "Zaznamenávanie výkonu je aktívne: Nie";
     QTest::newRow("empty name") << 2 << 7 << "Názov:         ";
     QTest::newRow("zone 0") << 2 << 55 << "Časové pásmo: UTC + 0:00";

@@ -1,13 +1,19 @@
+#include "ControllersConfig.h"
 #include "CtrlConfigForm.h"
 #include "CtrlDataFrame.h"
 #include "ErrorDlg.h"
 #include "FileDialogs.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -21,6 +27,26 @@ void Wheel(QWidget *target, int notches, Qt::KeyboardModifiers modifiers = Qt::N
                       QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
                       modifiers, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(target, &event);
+}
+
+// A wheel turn as the window system delivers it: to the window, under the pointer over `control`.
+void WheelOver(QWidget *control, int notches)
+{
+    QWidget *window = control->window();
+    const QPointF at = control->mapTo(window, QPointF(control->rect().center()));
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(),
+                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // notify() as the event loop calls it: sendEvent() would take the event for the program's own.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::instance()->notify(window->windowHandle(), &event);
+}
+
+QString ShownValue(QWidget *control)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return QString::number(combo->currentIndex()); // names of empty slots are all empty
+    return static_cast<QAbstractSpinBox *>(control)->text();
 }
 
 void Enter(QWidget *window)
@@ -44,7 +70,7 @@ private Q_SLOTS:
         QTest::newRow("Open") << "Open"
                               << "Otvoriť" << QKeySequence(Qt::CTRL | Qt::Key_O);
         QTest::newRow("Save") << "Save"
-                              << "Uložíť" << QKeySequence(Qt::CTRL | Qt::Key_S);
+                              << "Uložiť" << QKeySequence(Qt::CTRL | Qt::Key_S);
         QTest::newRow("SaveAs") << "SaveAs"
                                 << "Uložiť ako..." << QKeySequence();
         QTest::newRow("Print") << "Print"
@@ -165,6 +191,53 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&form, &leave);
         Wheel(viewport, 1);
         QCOMPARE(vertical->value(), vertical->maximum());
+    }
+
+    void wheelEditsOnlyAFocusedControl_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("time-zone hours") << 2 << "ComboBoxHour";
+        QTest::newRow("summer-time month") << 2 << "ComboBoxDLBMonth";
+        QTest::newRow("date picker") << 2 << "DatePicker";
+        QTest::newRow("unit of the unit table") << 1 << "ComboBox1CU";
+    }
+    void wheelEditsOnlyAFocusedControl()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, name);
+        TCtrlConfigForm form;
+        form.resize(1100, 500); // the controls in sight, the window still scrolls
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Enter(&form);
+        form.findChild<QTabWidget *>(QStringLiteral("PageControl"))->setCurrentIndex(page);
+        // The date picker takes dates in the manual mode only.
+        const auto modes = form.findChild<QWidget *>(QStringLiteral("RadioGroupDateTime"))
+                               ->findChildren<QAbstractButton *>();
+        for (QAbstractButton *mode : modes) {
+            if (mode->text() == QStringLiteral("Nastaviť manuálne"))
+                mode->click();
+        }
+        form.findChild<QDateEdit *>(QStringLiteral("DatePicker"))->setDate(QDate(2024, 5, 15));
+        auto *control = form.findChild<QWidget *>(name);
+        QScrollBar *vertical =
+            form.findChild<QScrollArea *>(QStringLiteral("ScrollArea"))->verticalScrollBar();
+        const TControllersConfig &store = form.Store();
+        const qint32 zone = store.time_zone();
+        const QString value = ShownValue(control);
+
+        WheelOver(control, -2);
+        QCOMPARE(vertical->value(), 16); // two notches of the window's own scrolling
+        QCOMPARE(ShownValue(control), value);
+        QVERIFY(!control->hasFocus());
+        QCOMPARE(store.time_zone(), zone);
+
+        vertical->setValue(0);
+        control->setFocus(Qt::TabFocusReason);
+        WheelOver(control, -1);
+        QVERIFY(ShownValue(control) != value);
+        QCOMPARE(vertical->value(), 0);
     }
 };
 

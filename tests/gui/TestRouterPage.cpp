@@ -97,6 +97,7 @@ private Q_SLOTS:
         // An empty entry shows the first slot without an own address (slot 3, no name).
         QCOMPARE(Combo(w, 3)->currentIndex(), 4);
         QVERIFY(Check(w, 3)->text().isEmpty());
+        QCOMPARE(Check(w, 3)->accessibleName(), QStringLiteral("Riadiaca jednotka 3"));
         for (int entry = 3; entry < UnitTableSize; ++entry)
             QVERIFY(!Check(w, entry)->isEnabled());
 
@@ -123,6 +124,7 @@ private Q_SLOTS:
         ShowEditorPage(w, EditorPages::Routing);
         QCOMPARE(Combo(w, 0)->currentText(), QStringLiteral("Premenovaný"));
         QCOMPARE(Check(w, 0)->text(), QStringLiteral("Premenovaný"));
+        QCOMPARE(Check(w, 0)->accessibleName(), QStringLiteral("Premenovaný"));
     }
 
     void routeLinesAndLabels_data()
@@ -222,6 +224,11 @@ private Q_SLOTS:
         QTEST(Combo(w, entry)->currentIndex(), "shown");
         QCOMPARE(Check(w, entry)->isEnabled(), Combo(w, entry)->currentIndex() > 0);
         QCOMPARE(Check(w, entry)->text(), Combo(w, entry)->currentText());
+        // A screen reader names the box after its unit, or after its entry while it has none.
+        QCOMPARE(Check(w, entry)->accessibleName(),
+                 Combo(w, entry)->currentText().isEmpty()
+                     ? QStringLiteral("Riadiaca jednotka %1").arg(entry)
+                     : Combo(w, entry)->currentText());
         QTEST(w.Find<QWidget>("PanelWrite")->isVisible(), "red");
         QTEST(w.Editor()->IsUnwritten(0, RoutingSection), "red");
         QCOMPARE(w.Editor()->IsModified(), w.Editor()->IsUnwritten(0, RoutingSection));
