@@ -75,7 +75,7 @@ void TCtrlConfigForm::OnCreate()
     CtrlDataFrame->Attach(ControllersFrame, store.get());
     worker->Attach(ControllersFrame, CtrlDataFrame, store.get());
     ReportPages = std::make_unique<std::array<QStringList, 64>>();
-    connect(ControllersFrame, &TControllersFrame::JobRunning, this, &TCtrlConfigForm::OnJobRunning);
+    connect(worker.get(), &TCtrlConfigThread::JobRunning, this, &TCtrlConfigForm::OnJobRunning);
 }
 
 void TCtrlConfigForm::OnDestroy()
@@ -93,7 +93,11 @@ void TCtrlConfigForm::OnJobRunning(bool running)
     // The file commands move the current unit over all slots: never while the worker uses it.
     for (QAction *command : {Open, Save, SaveAs, Print})
         command->setEnabled(!running);
-    CtrlDataFrame->SetResetTablesAllowed(!running);
+    CtrlDataFrame->SetJobRunning(running);
+    if (!running && closeWhenJobEnds) {
+        closeWhenJobEnds = false;
+        close();
+    }
 }
 
 void TCtrlConfigForm::BuildMenu()
@@ -199,10 +203,10 @@ bool TCtrlConfigForm::KeepUnsavedChanges()
 void TCtrlConfigForm::closeEvent(QCloseEvent *event)
 {
     if (worker->IsBusy()) {
-        // The job finishes first, its progress still shown; the window closes after it. The
-        // worker is free only once its end step has returned, so look again shortly.
+        // The job finishes first, its progress still shown; the window closes when the worker
+        // says it is free.
         event->ignore();
-        QTimer::singleShot(CloseRetryMs, this, &QWidget::close);
+        closeWhenJobEnds = true;
         return;
     }
     // A save that was cancelled or failed keeps the window open with its data.

@@ -26,7 +26,6 @@ public:
     static constexpr int HorizontalRange = 1264;
     static constexpr int VerticalRange = 701;
     static constexpr int ScrollStep = 8;
-    static constexpr int CloseRetryMs = 50;
 
     explicit TCtrlConfigForm(QWidget *parent = nullptr);
     ~TCtrlConfigForm() override;
@@ -89,5 +88,6 @@ private:
     std::unique_ptr<std::array<QStringList, 64>> ReportPages;
     QString FileName;
     bool MouseInside = false;
+    bool closeWhenJobEnds = false;
     int wheelRemainder = 0;
 };

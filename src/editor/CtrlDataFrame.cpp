@@ -202,9 +202,10 @@ void TCtrlDataFrame::DisableCommands()
     ButtonWrite->setEnabled(false);
 }
 
-void TCtrlDataFrame::SetResetTablesAllowed(bool allowed)
+void TCtrlDataFrame::SetJobRunning(bool running)
 {
-    ButtonResetTables->setEnabled(allowed);
+    jobRunning = running;
+    ButtonResetTables->setEnabled(!running);
 }
 
 void TCtrlDataFrame::OnButtonReadClick()
@@ -234,8 +235,7 @@ void TCtrlDataFrame::OnButtonWriteClick()
 
 void TCtrlDataFrame::OnButtonResetTablesClick()
 {
-    // The handler is also reachable from code: the button's state is the lock.
-    if (!ButtonResetTables->isEnabled())
+    if (jobRunning)
         return;
     routerPage->ResetTables();
 }

@@ -84,8 +84,8 @@ public:
     TControllersConfig &Store() const { return *store; }
     ControllerListPort &ListFrame() const { return *listFrame; }
 
-    // The reset button acts on the current record; it is locked while a job runs.
-    void SetResetTablesAllowed(bool allowed);
+    // The reset button acts on the current record, which the worker owns while a job runs.
+    void SetJobRunning(bool running);
 
     QList<QComboBox *> UnitCombos;
     QList<QCheckBox *> DestinationChecks;
@@ -120,4 +120,5 @@ private:
     std::array<std::array<bool, EditorSectionCount>, 64> UnwrittenSections{};
     bool WritePending = false;
     bool Modified = false;
+    bool jobRunning = false;
 };

@@ -46,6 +46,7 @@ bool TCtrlConfigThread::RequestJob(LinkClient *client, int code)
         job.store(code, std::memory_order_release);
     }
     wake.notify_one();
+    Q_EMIT JobRunning(true);
     return true;
 }
 
@@ -125,6 +126,7 @@ void TCtrlConfigThread::RunJob(int code)
         // a command the user gives right after it must not find the worker busy. The worker
         // touches nothing of a job after this step.
         busy.store(false, std::memory_order_release);
+        Q_EMIT JobRunning(false);
     });
 }
 

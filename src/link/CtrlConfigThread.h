@@ -47,6 +47,12 @@ public:
     // True from a hand-over until the job's end step has run.
     bool IsBusy() const { return busy.load(std::memory_order_acquire); }
 
+Q_SIGNALS:
+    // A job was handed over (true), and its end step has run and the worker is free (false).
+    // The window's parts lock and unlock by it.
+    void JobRunning(bool running);
+
+public:
     // Asks the thread to end and waits until it has. A running job is completed first, end
     // step included; meanwhile this thread keeps serving the worker's steps (and everything
     // else in its event queue), so the two threads never wait for each other.

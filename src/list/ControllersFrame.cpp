@@ -6,6 +6,7 @@
 #include "EntryEdit.h"
 #include "ErrorDlg.h"
 #include "FixedLayout.h"
+#include "JobOutcomeText.h"
 #include "LinkClient.h"
 #include "LinkJob.h"
 #include "MessageBox.h"
@@ -126,6 +127,7 @@ void TControllersFrame::Attach(TCtrlDataFrame *editorFrame, TControllersConfig *
     editor = editorFrame;
     store = config;
     worker = linkWorker;
+    connect(worker, &TCtrlConfigThread::JobRunning, this, &TControllersFrame::OnJobRunning);
     client = std::make_unique<LinkClient>();
     companions.Reset();
     SelectLine(0);
@@ -270,11 +272,18 @@ bool TControllersFrame::RunJob(int job)
         client->Disconnect();
         return false;
     }
-    // Locked at once, so that no click queued before the job's start step changes the unit.
-    DisableCommands();
-    ListBoxControllerList->setEnabled(false);
-    Q_EMIT JobRunning(true);
     return true;
+}
+
+void TControllersFrame::OnJobRunning(bool running)
+{
+    // Locked at the hand-over, so that no click queued before the job's start step changes the
+    // unit; the end step has given the controls back already.
+    if (running) {
+        DisableCommands();
+        ListBoxControllerList->setEnabled(false);
+    }
+    Q_EMIT JobRunning(running);
 }
 
 void TControllersFrame::JobStarted()
@@ -285,7 +294,6 @@ void TControllersFrame::JobStarted()
     LabelRecordId->clear();
     for (QLabel *label : {LabelTable, LabelRecord, LabelTableName, LabelRecordId})
         label->show();
-    Q_EMIT JobRunning(true);
 }
 
 QString TControllersFrame::ProgressText(int itemNumber, int itemTotal)
@@ -308,7 +316,6 @@ void TControllersFrame::JobFinished(const JobOutcome &outcome)
         label->hide();
     client->Disconnect();
     OnTCPClientDisconnected();
-    Q_EMIT JobRunning(false);
 
     const QString message =
         OutcomeMessage(outcome, store->location(), client->Host(), client->Port());
@@ -321,36 +328,11 @@ void TControllersFrame::JobFinished(const JobOutcome &outcome)
 QString TControllersFrame::OutcomeMessage(const JobOutcome &outcome, const QString &unitName,
                                           const QString &address, quint16 port)
 {
-    const QString unit = unitName.isEmpty()
-                             ? QStringLiteral("%1:%2").arg(address).arg(port)
-                             : QStringLiteral("„%1“ (%2:%3)").arg(unitName, address).arg(port);
-    const QString where =
-        outcome.section.isEmpty() || outcome.item < 0
-            ? QString()
-            : QStringLiteral(" v časti „%1“, položka %2").arg(outcome.section).arg(outcome.item);
-    if (!outcome.completed) {
-        QString text = outcome.reason == JobOutcome::StopReason::NoAnswer
-                           ? QStringLiteral("Riadiaca jednotka %1 neodpovedá. Úloha bola "
-                                            "zastavená%2.")
-                                 .arg(unit, where)
-                           : QStringLiteral("Spojenie s riadiacou jednotkou %1 sa prerušilo%2.")
-                                 .arg(unit, where);
-        if (!outcome.detail.isEmpty())
-            text += u'\n' + outcome.detail;
-        return text + QStringLiteral("\nÚloha nebola dokončená.");
-    }
-    if (outcome.unansweredItems > 0) {
-        const int n = outcome.unansweredItems;
-        const QString items = n == 1   ? QStringLiteral("1 položku")
-                              : n <= 4 ? QStringLiteral("%1 položky").arg(n)
-                                       : QStringLiteral("%1 položiek").arg(n);
-        return outcome.job == JobReadAll
-                   ? QStringLiteral("Riadiaca jednotka %1 neodpovedala na %2; ich hodnoty "
-                                    "zostali nezmenené.")
-                         .arg(unit, items)
-                   : QStringLiteral("Riadiaca jednotka %1 nepotvrdila %2 zápisu.").arg(unit, items);
-    }
-    return QString();
+    const JobOutcomeText text = DescribeJobOutcome(outcome, UnitLabel(unitName, address, port));
+    QStringList lines = text.sentences;
+    if (text.stopped)
+        lines << JobNotCompleted.toString();
+    return lines.join(u'\n');
 }
 
 void TControllersFrame::OnTCPClientDisconnected()

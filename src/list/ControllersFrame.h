@@ -72,12 +72,13 @@ public:
     void SetTimeouts(const LinkTimeouts &timeouts);
 
 Q_SIGNALS:
-    // A job runs from its start step to its end step; the window locks its file commands.
+    // The worker's job lock, passed on once the list has followed it.
     void JobRunning(bool running);
     // The progress display changed: the section's title and the "n / total" counter.
     void ProgressShown(const QString &sectionTitle, const QString &counter);
 
 private:
+    void OnJobRunning(bool running);
     bool ConnectCurrentUnit();
     // The port in EditPort when it is one a unit can listen on (1 to 65535).
     std::optional<quint16> PortShown() const;

@@ -3,6 +3,7 @@
 #include "CliArguments.h"
 #include "ConfigurationFile.h"
 #include "ControllersConfig.h"
+#include "JobOutcomeText.h"
 #include "LinkClient.h"
 #include "LinkFrame.h"
 #include "LinkJobs.h"
@@ -113,42 +114,30 @@ QString SlotText(const QString &file, int slot)
 
 QString UnitText(const QString &host, quint16 port)
 {
-    return QStringLiteral("%1:%2").arg(host).arg(port);
+    return UnitLabel(QString(), host, port);
 }
 
-// Why a job did not do all it should have, or an empty text when it did. `consequence` says
-// what that means for the user ("súbor nebol zmenený").
+// What a failure means for the user ("súbor nebol zmenený"), as the line's last sentence.
+QString WithConsequence(const QString &what, const QString &consequence)
+{
+    QString line = what;
+    if (!line.endsWith(u'.'))
+        line += u'.';
+    return line + u' ' + consequence.left(1).toUpper() + consequence.mid(1) + u'.';
+}
+
+// Why a job did not do all it should have, or an empty text when it did.
 QString JobFailureText(const JobOutcome &outcome, const QString &unit, const QString &consequence)
 {
-    const QString where =
-        outcome.section.isEmpty() || outcome.item < 0
-            ? QString()
-            : QStringLiteral(" (časť „%1“, položka %2)").arg(outcome.section).arg(outcome.item);
-    if (!outcome.completed) {
-        if (outcome.reason == JobOutcome::StopReason::NoAnswer) {
-            return QStringLiteral("riadiaca jednotka %1 neodpovedá%2; %3")
-                .arg(unit, where, consequence);
-        }
-        const QString detail =
-            outcome.detail.isEmpty()
-                ? QStringLiteral("spojenie s riadiacou jednotkou %1 sa prerušilo").arg(unit)
-                : outcome.detail;
-        return detail + where + QStringLiteral("; ") + consequence;
-    }
-    if (outcome.unansweredItems > 0) {
-        return QStringLiteral("riadiaca jednotka %1 neodpovedala na %2 z požiadaviek; %3")
-            .arg(unit)
-            .arg(outcome.unansweredItems)
-            .arg(consequence);
-    }
-    return QString();
+    const JobOutcomeText text = DescribeJobOutcome(outcome, unit);
+    return text.IsEmpty() ? QString() : WithConsequence(text.sentences.join(u' '), consequence);
 }
 
 QString ReadFailureText(const UnitReadResult &result, const QString &consequence)
 {
     const QString unit = UnitText(result.target.host, result.target.port);
     if (!result.connected)
-        return result.connectError + QStringLiteral("; ") + consequence;
+        return WithConsequence(result.connectError, consequence);
     return JobFailureText(result.outcome, unit, consequence);
 }
 
