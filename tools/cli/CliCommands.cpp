@@ -14,9 +14,7 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <memory>
@@ -24,7 +22,6 @@
 namespace {
 
 constexpr QStringView ProgramName = u"lumivar-cli";
-constexpr QStringView RootName = u"lumivarctrlconfig";
 
 void Print(std::FILE *stream, const QString &text)
 {
@@ -59,21 +56,6 @@ std::unique_ptr<TControllersConfig> NewStore()
     return store;
 }
 
-// Whether the document's root element is a configuration's. A file of another kind must not be
-// taken for an empty configuration and then overwritten.
-bool HasConfigurationRoot(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement)
-            return xml.name() == RootName;
-    }
-    return false;
-}
-
 // Loads `path` into a new store. A missing file gives the start-up store when `mayBeNew`.
 std::unique_ptr<TControllersConfig> LoadStore(const QString &path, bool mayBeNew, bool *existed)
 {
@@ -92,10 +74,11 @@ std::unique_ptr<TControllersConfig> LoadStore(const QString &path, bool mayBeNew
         PrintError(result.error);
         return nullptr;
     }
-    if (result.slotsRead == 0 && !HasConfigurationRoot(path)) {
+    // A file of another kind must not be taken for an empty configuration and then overwritten.
+    if (!result.rootMatched) {
         PrintError(QStringLiteral("Súbor „%1“ nie je konfigurácia riadiacich jednotiek (koreňový "
                                   "prvok nie je %2).")
-                       .arg(Native(path), RootName));
+                       .arg(Native(path), ConfigurationRootName));
         return nullptr;
     }
     return store;
