@@ -240,12 +240,26 @@ constexpr int CcfSubtreeEnd(int row)
     return row < 0 ? CcfRowCount : CcfSubtreeEnds[row];
 }
 
-// The rows directly under `row` (-1: under the `controller` element).
-template <typename Visit> constexpr void CcfForEachChild(int row, Visit visit)
+// The rows directly under `row` (-1: under the `controller` element), in order:
+// for (const int child : CcfChildren{row}).
+struct CcfChildren
 {
-    for (int child = row + 1, end = CcfSubtreeEnd(row); child < end; child = CcfSubtreeEnd(child))
-        visit(child);
-}
+    struct Iterator
+    {
+        int row;
+        constexpr int operator*() const { return row; }
+        constexpr Iterator &operator++()
+        {
+            row = CcfSubtreeEnd(row);
+            return *this;
+        }
+        constexpr bool operator!=(const Iterator &other) const { return row != other.row; }
+    };
+
+    int row;
+    constexpr Iterator begin() const { return {row + 1}; }
+    constexpr Iterator end() const { return {CcfSubtreeEnd(row)}; }
+};
 
 namespace CcfRow {
 
@@ -279,8 +293,8 @@ constexpr bool TableIsConsistent()
         const bool table = e.kind == CcfKind::RecordTable || e.kind == CcfKind::NumberTable;
         if (table != (e.count > 0 && !e.item.empty()))
             return false;
-        for (int other = parent + 1; other < row; other = CcfSubtreeEnd(other)) {
-            if (CcfUnitElements[other].Name() == e.Name())
+        for (const int other : CcfChildren{parent}) {
+            if (other < row && CcfUnitElements[other].Name() == e.Name())
                 return false;
         }
     }

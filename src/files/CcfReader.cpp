@@ -47,12 +47,11 @@ struct ParsedUnit
 // The row under `row` (-1: under the `controller` element) with that name, or -1.
 int ChildNamed(int row, QStringView name)
 {
-    int found = -1;
-    CcfForEachChild(row, [&](int child) {
-        if (found < 0 && QStringView(CcfUnitElements[child].Name()) == name)
-            found = child;
-    });
-    return found;
+    for (const int child : CcfChildren{row}) {
+        if (QStringView(CcfUnitElements[child].Name()) == name)
+            return child;
+    }
+    return -1;
 }
 
 class DocumentParser
@@ -291,10 +290,8 @@ QString MessagePath(int row, int table, int item)
 
 bool UnitReader::ReadChildren(int row)
 {
-    bool ok = true;
-    CcfForEachChild(row, [&](int child) {
-        if (!ok)
-            return;
+    for (const int child : CcfChildren{row}) {
+        bool ok = false;
         switch (CcfUnitElements[child].kind) {
         case CcfKind::Group:
             ok = Has(child) && ReadChildren(child);
@@ -309,8 +306,10 @@ bool UnitReader::ReadChildren(int row)
             ok = Store(unit.values[child], child, -1, 0);
             break;
         }
-    });
-    return ok;
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 bool UnitReader::ReadTable(int row)

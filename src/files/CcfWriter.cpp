@@ -56,7 +56,7 @@ void WriteText(QXmlStreamWriter &xml, const QString &name, QStringView value)
 void WriteChildren(QXmlStreamWriter &xml, const ControllerRecord &record, int row, int item)
 {
     const QString index = QStringLiteral("index");
-    CcfForEachChild(row, [&](int child) {
+    for (const int child : CcfChildren{row}) {
         const CcfElement &e = CcfUnitElements[child];
         const QString name = ElementName(e.Name());
         switch (e.kind) {
@@ -87,7 +87,7 @@ void WriteChildren(QXmlStreamWriter &xml, const ControllerRecord &record, int ro
             xml.writeEndElement();
             break;
         }
-    });
+    }
 }
 
 void WriteUnit(QXmlStreamWriter &xml, const ControllerRecord &record, int slot)
