@@ -2,9 +2,13 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 class QIODevice;
 class TControllersConfig;
+
+// The name of a configuration document's root element.
+inline constexpr QStringView ConfigurationRootName = u"lumivarctrlconfig";
 
 // Outcome of a file operation; `error` is the Slovak message to show when `ok` is false.
 struct FileResult

@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +14,12 @@ namespace {
 QString DataFile(const QString &name)
 {
     return QDir(QStringLiteral(FILES_DATA)).filePath(name);
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString RuleText(const TransitionRule &r)
@@ -105,6 +112,8 @@ class TestCcfReader : public QObject
 private Q_SLOTS:
     void readsFixture_data();
     void readsFixture();
+    void tellsWhetherTheRootMatched_data();
+    void tellsWhetherTheRootMatched();
     void readsSampleOfAnotherImplementation();
     void sampleSurvivesSaveAndLoad();
     void loadingRenamesNoReferences();
@@ -222,6 +231,37 @@ void TestCcfReader::readsFixture()
         const qsizetype equals = probe.indexOf(u'=');
         QCOMPARE(Probe(*store, probe.left(equals)), probe.mid(equals + 1));
     }
+}
+
+void TestCcfReader::tellsWhetherTheRootMatched_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("rootMatched");
+    QTest::addColumn<int>("slotsRead");
+
+    QTest::newRow("units") << FileBytes(DataFile("two-units.ccf")) << true << 2;
+    // Nothing read, yet a configuration: the command-line tool must not refuse it.
+    QTest::newRow("no units") << QByteArray("<?xml version=\"1.0\"?>\n<lumivarctrlconfig/>\n")
+                              << true << 0;
+    QTest::newRow("comment before the root")
+        << QByteArray("<!-- lumivarctrlconfig --><lumivarctrlconfig></lumivarctrlconfig>") << true
+        << 0;
+    QTest::newRow("another root") << FileBytes(DataFile("wrong-root.ccf")) << false << 0;
+    QTest::newRow("root name in another case")
+        << QByteArray("<LumivarCtrlConfig><controller/></LumivarCtrlConfig>") << false << 0;
+}
+
+void TestCcfReader::tellsWhetherTheRootMatched()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, rootMatched);
+    QFETCH(int, slotsRead);
+
+    auto store = std::make_unique<TControllersConfig>();
+    const ReadConfigurationResult result = ReadConfiguration(*store, document);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.rootMatched, rootMatched);
+    QCOMPARE(result.slotsRead, slotsRead);
 }
 
 void TestCcfReader::readsSampleOfAnotherImplementation()

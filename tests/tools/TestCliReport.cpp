@@ -18,6 +18,7 @@ private Q_SLOTS:
     void reportWithoutUsedSlotsPrintsNothing();
     void reportDrawsPdf();
     void listShowsSlotsWithAddress();
+    void configurationWithoutUnitsIsNoError();
 
 private:
     QTemporaryDir dir;
@@ -120,6 +121,22 @@ void TestCliReport::listShowsSlotsWithAddress()
                             "1\t127.0.0.2:50000\t192.168.1.11\tSklad Žilina\n"
                             "2\t127.0.0.3:50000\t192.168.1.12\tKancelárie 2. NP\n"
                             "63\t10.0.0.63:50001\t\t\n"));
+}
+
+void TestCliReport::configurationWithoutUnitsIsNoError()
+{
+    // The reader takes nothing from it, and it is still a configuration, not a file of another
+    // kind.
+    const QString path = dir.filePath(QStringLiteral("empty.ccf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lumivarctrlconfig/>\n");
+    file.close();
+
+    const CliRun run = RunCli({QStringLiteral("list"), path});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCliReport)

@@ -2,21 +2,34 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
-enum class CliCommand
+#include <span>
+
+// What a positional argument of a command is.
+enum class CliArgument
 {
-    None, // no command: the general help, or a usage error
-    Read,
-    Write,
-    EraseLog,
-    Report,
-    List,
+    File,      // SÚBOR.ccf
+    Slot,      // POZÍCIA, 0 to 63
+    SlotOrAll, // POZÍCIA or "all"
+    Section,   // ČASŤ: addresses, routing, clock or logger
 };
+
+// The options, as bits of the set a command knows.
+enum CliOption : unsigned
+{
+    CliOptionHost = 1u << 0, // --host ADRESA
+    CliOptionPort = 1u << 1, // --port PORT
+    CliOptionNow = 1u << 2,  // --now
+    CliOptionPdf = 1u << 3,  // --pdf VÝSTUP.pdf
+};
+
+struct CliCommandSpec;
 
 // A command line taken apart. Checks that need the file (a slot without an address) come later.
 struct CliRequest
 {
-    CliCommand command = CliCommand::None;
+    const CliCommandSpec *command = nullptr; // none: the general help, or a usage error
     bool help = false;
     QString usageError; // not empty: the command line is wrong, in Slovak
 
@@ -33,9 +46,22 @@ struct CliRequest
     QString pdf;
 };
 
-CliRequest ParseCliArguments(const QStringList &arguments);
+// One command of the tool: how it is typed, what it takes, how it is described and what runs it.
+struct CliCommandSpec
+{
+    QStringView name; // as typed, "erase-log"
+    std::span<const CliArgument> arguments;
+    unsigned options = 0; // the CliOption bits it knows
+    // The form quoted when arguments are missing or left over, when it differs from the synopsis.
+    QStringView usage = {};
+    // Rules between its arguments and options: the refusal, or an empty text.
+    QString (*check)(const CliRequest &request) = nullptr;
+    // Its entry in the general help: the synopsis, and what it does ('\n' between lines).
+    QStringView synopsis;
+    QStringView summary;
+    QStringView help; // its own help, "--help" after the command
+    int (*run)(const CliRequest &request) = nullptr;
+};
 
-// The command's name as typed ("erase-log"), empty for None.
-QString CliCommandName(CliCommand command);
-// The help of one command, or the general help for None.
-QString CliHelpText(CliCommand command);
+CliRequest ParseCliArguments(const QStringList &arguments,
+                             std::span<const CliCommandSpec> commands);

@@ -16,9 +16,7 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <memory>
@@ -26,7 +24,6 @@
 namespace {
 
 constexpr QStringView ProgramName = u"lumivar-cli";
-constexpr QStringView RootName = u"lumivarctrlconfig";
 
 void Print(std::FILE *stream, const QString &text)
 {
@@ -56,21 +53,6 @@ std::unique_ptr<TControllersConfig> NewStore()
     return store;
 }
 
-// Whether the document's root element is a configuration's. A file of another kind must not be
-// taken for an empty configuration and then overwritten.
-bool HasConfigurationRoot(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement)
-            return xml.name() == RootName;
-    }
-    return false;
-}
-
 // Loads `path` into a new store. A missing file gives the start-up store when `mayBeNew`.
 std::unique_ptr<TControllersConfig> LoadStore(const QString &path, bool mayBeNew, bool *existed)
 {
@@ -89,10 +71,11 @@ std::unique_ptr<TControllersConfig> LoadStore(const QString &path, bool mayBeNew
         PrintError(result.error);
         return nullptr;
     }
-    if (result.slotsRead == 0 && !HasConfigurationRoot(path)) {
+    // A file of another kind must not be taken for an empty configuration and then overwritten.
+    if (!result.rootMatched) {
         PrintError(QStringLiteral("Súbor „%1“ nie je konfigurácia riadiacich jednotiek (koreňový "
                                   "prvok nie je %2).")
-                       .arg(Native(path), RootName));
+                       .arg(Native(path), ConfigurationRootName));
         return nullptr;
     }
     return store;
@@ -314,18 +297,179 @@ int List(const CliRequest &request)
     return ExitSuccess;
 }
 
+int Write(const CliRequest &request)
+{
+    return RunJob(request, request.job);
+}
+
+int EraseLog(const CliRequest &request)
+{
+    return RunJob(request, JobEraseLog);
+}
+
+QString CheckRead(const CliRequest &request)
+{
+    if (request.allSlots && (request.hasHost || request.hasPort)) {
+        return QStringLiteral("pri čítaní všetkých pozícií (all) sa --host ani --port "
+                              "nezadáva; každá jednotka sa číta na svojej adrese");
+    }
+    return QString();
+}
+
+QString CheckWrite(const CliRequest &request)
+{
+    if (request.now && request.job != JobWriteClock)
+        return QStringLiteral("voľba --now patrí len k časti clock");
+    return QString();
+}
+
+constexpr CliArgument ReadArguments[] = {CliArgument::File, CliArgument::SlotOrAll};
+constexpr CliArgument WriteArguments[] = {CliArgument::File, CliArgument::Slot,
+                                          CliArgument::Section};
+constexpr CliArgument EraseLogArguments[] = {CliArgument::File, CliArgument::Slot};
+constexpr CliArgument FileArgument[] = {CliArgument::File};
+
+// The commands, in the order the general help lists them.
+constexpr CliCommandSpec Commands[] = {
+    {.name = u"read",
+     .arguments = ReadArguments,
+     .options = CliOptionHost | CliOptionPort,
+     .usage = u"read SÚBOR.ccf POZÍCIA|all [--host H] [--port P]",
+     .check = CheckRead,
+     .synopsis = u"read SÚBOR.ccf POZÍCIA|all [--host ADRESA] [--port PORT]",
+     .summary = u"prečíta jednotku (alebo všetky) do súboru",
+     .help = u"Použitie: lumivar-cli read SÚBOR.ccf POZÍCIA [--host ADRESA] [--port PORT]\n"
+             u"          lumivar-cli read SÚBOR.ccf all\n"
+             u"\n"
+             u"Prečíta celú konfiguráciu riadiacej jednotky v pozícii POZÍCIA (0 až 63) súboru\n"
+             u"a súbor uloží. Ak súbor neexistuje, vytvorí sa so 64 prázdnymi pozíciami.\n"
+             u"Jednotka sa číta na IP adrese a porte uložených v pozícii; --host a --port\n"
+             u"ich nahradia a uložia sa do pozície. Ak jednotka ohlási novú vlastnú adresu,\n"
+             u"odkazy na ňu v tabuľkách ostatných jednotiek sa premenujú.\n"
+             u"\n"
+             u"S pozíciou all sa prečítajú všetky pozície s IP adresou, najviac 8 jednotiek\n"
+             u"naraz; uložia sa tie, ktoré sa prečítali, a každá chyba sa vypíše.\n"
+             u"\n"
+             u"  --host ADRESA   IP adresa jednotky (napr. 192.168.1.10)\n"
+             u"  --port PORT     TCP port jednotky (0 až 65535)\n"
+             u"  -h, --help      tento popis\n"
+             u"\n"
+             u"Návratový kód: 0 prečítané, 1 jednotka je nedostupná, neodpovedá alebo\n"
+             u"prerušila spojenie (pri jednej pozícii sa súbor nezmení), 2 chybné použitie\n"
+             u"alebo súbor, ktorý sa nedá načítať alebo uložiť.\n",
+     .run = Read},
+    {.name = u"write",
+     .arguments = WriteArguments,
+     .options = CliOptionNow,
+     .check = CheckWrite,
+     .synopsis = u"write SÚBOR.ccf POZÍCIA ČASŤ [--now]",
+     .summary = u"zapíše časť konfigurácie (addresses, routing, clock,\n"
+                u"logger) do jednotky",
+     .help = u"Použitie: lumivar-cli write SÚBOR.ccf POZÍCIA ČASŤ [--now]\n"
+             u"\n"
+             u"Zapíše jednu časť konfigurácie pozície POZÍCIA (0 až 63) do jej riadiacej\n"
+             u"jednotky. Súbor sa nemení. ČASŤ je jedna z:\n"
+             u"  addresses   adresy ethernet a DALI, názov jednotky\n"
+             u"  routing     riadiace jednotky a smerovacia tabuľka\n"
+             u"  clock       nastavenie a synchronizácia hodín, dátum a čas\n"
+             u"  logger      nastavenie zaznamenávania výkonu\n"
+             u"\n"
+             u"Súbor neobsahuje dátum ani čas hodín: časť clock bez --now pošle jednotke\n"
+             u"nenastavený dátum (jednotka si ponechá svoj) a čas 00:00:00.\n"
+             u"\n"
+             u"  --now       pri časti clock pošle dátum a čas tohto počítača\n"
+             u"  -h, --help  tento popis\n"
+             u"\n"
+             u"Návratový kód: 0 zapísané, 1 jednotka je nedostupná, neodpovedá alebo\n"
+             u"prerušila spojenie, 2 chybné použitie alebo súbor, ktorý sa nedá načítať.\n",
+     .run = Write},
+    {.name = u"erase-log",
+     .arguments = EraseLogArguments,
+     .synopsis = u"erase-log SÚBOR.ccf POZÍCIA",
+     .summary = u"zmaže záznam výkonu v jednotke",
+     .help = u"Použitie: lumivar-cli erase-log SÚBOR.ccf POZÍCIA\n"
+             u"\n"
+             u"Zmaže záznam výkonu v riadiacej jednotke pozície POZÍCIA (0 až 63).\n"
+             u"Súbor sa nemení.\n"
+             u"\n"
+             u"  -h, --help  tento popis\n"
+             u"\n"
+             u"Návratový kód: 0 zmazané, 1 jednotka je nedostupná alebo prerušila spojenie,\n"
+             u"2 chybné použitie alebo súbor, ktorý sa nedá načítať.\n",
+     .run = EraseLog},
+    {.name = u"report",
+     .arguments = FileArgument,
+     .options = CliOptionPdf,
+     .synopsis = u"report SÚBOR.ccf [--pdf VÝSTUP.pdf]",
+     .summary = u"vypíše správu o použitých jednotkách",
+     .help = u"Použitie: lumivar-cli report SÚBOR.ccf [--pdf VÝSTUP.pdf]\n"
+             u"\n"
+             u"Vypíše správu o každej použitej pozícii (s vlastnou adresou jednotky) v UTF-8;\n"
+             u"jednotky oddeľuje riadok so znakom nového listu (form feed). Bez použitých\n"
+             u"pozícií nevypíše nič.\n"
+             u"\n"
+             u"  --pdf VÝSTUP.pdf  správu aj vykreslí do súboru PDF, každú jednotku od nového\n"
+             u"                    listu\n"
+             u"  -h, --help        tento popis\n"
+             u"\n"
+             u"Návratový kód: 0 hotovo, 2 chybné použitie alebo súbor, ktorý sa nedá načítať\n"
+             u"alebo zapísať.\n",
+     .run = Report},
+    {.name = u"list",
+     .arguments = FileArgument,
+     .synopsis = u"list SÚBOR.ccf",
+     .summary = u"vypíše pozície s IP adresou",
+     .help = u"Použitie: lumivar-cli list SÚBOR.ccf\n"
+             u"\n"
+             u"Vypíše jeden riadok za každú pozíciu s IP adresou; polia oddeľuje tabulátor:\n"
+             u"pozícia, adresa:port, vlastná adresa jednotky, názov.\n"
+             u"\n"
+             u"  -h, --help  tento popis\n"
+             u"\n"
+             u"Návratový kód: 0 hotovo, 2 chybné použitie alebo súbor, ktorý sa nedá načítať.\n",
+     .run = List},
+};
+
+QString GeneralHelp()
+{
+    // A command's summary starts in this column, on the synopsis' line when there is room.
+    constexpr qsizetype SummaryColumn = 23;
+    const QString indent(SummaryColumn, u' ');
+    QString commands;
+    for (const CliCommandSpec &command : Commands) {
+        QString entry = QStringLiteral("  ") + command.synopsis;
+        entry = entry.size() < SummaryColumn ? entry.leftJustified(SummaryColumn)
+                                             : entry + u'\n' + indent;
+        entry += command.summary.toString().replace(u'\n', u'\n' + indent);
+        commands += entry + u'\n';
+    }
+    return QStringLiteral("Použitie: lumivar-cli PRÍKAZ ARGUMENTY...\n"
+                          "\n"
+                          "Konfigurácia riadiacich jednotiek Lumivar z príkazového riadku, nad "
+                          "súbormi .ccf.\n"
+                          "\n"
+                          "Príkazy:\n") +
+           commands +
+           QStringLiteral("\n"
+                          "„lumivar-cli PRÍKAZ --help“ opíše príkaz.\n"
+                          "Návratový kód: 0 úspech, 1 jednotka je nedostupná, neodpovedá alebo "
+                          "prerušila\n"
+                          "spojenie, 2 chybné použitie alebo súbor, ktorý sa nedá načítať alebo "
+                          "zapísať.\n");
+}
+
 } // namespace
 
 int RunCli(const QStringList &arguments)
 {
-    const CliRequest request = ParseCliArguments(arguments);
+    const CliRequest request = ParseCliArguments(arguments, Commands);
     if (request.help) {
-        Print(stdout, CliHelpText(request.command));
+        Print(stdout, request.command ? request.command->help.toString() : GeneralHelp());
         std::fflush(stdout);
         return ExitSuccess;
     }
     if (!request.usageError.isEmpty()) {
-        const QString command = CliCommandName(request.command);
+        const QString command = request.command ? request.command->name.toString() : QString();
         const QString help = command.isEmpty()
                                  ? QStringLiteral("lumivar-cli --help")
                                  : QStringLiteral("lumivar-cli %1 --help").arg(command);
@@ -333,26 +477,12 @@ int RunCli(const QStringList &arguments)
                    request.usageError + QStringLiteral(" (pozri „%1“)").arg(help));
         return ExitUsage;
     }
-    switch (request.command) {
-    case CliCommand::Read:
-        return Read(request);
-    case CliCommand::Write:
-        return RunJob(request, request.job);
-    case CliCommand::EraseLog:
-        return RunJob(request, JobEraseLog);
-    case CliCommand::Report:
-        return Report(request);
-    case CliCommand::List:
-        return List(request);
-    case CliCommand::None:
-        break;
-    }
-    return ExitUsage;
+    return request.command->run(request);
 }
 
 bool CliNeedsGui(const QStringList &arguments)
 {
-    const CliRequest request = ParseCliArguments(arguments);
-    return request.command == CliCommand::Report && request.hasPdf && !request.help &&
-           request.usageError.isEmpty();
+    // Only the PDF drawing needs it.
+    const CliRequest request = ParseCliArguments(arguments, Commands);
+    return request.hasPdf && !request.help && request.usageError.isEmpty();
 }

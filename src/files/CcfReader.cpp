@@ -1,0 +1,431 @@
+#include "CcfElements.h"
+#include "CcfNumbers.h"
+#include "ConfigurationFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// ----------------------------------------------------------------------------------------------
+// First stage: the document is parsed completely into the values of at most 64 units, so that a
+// file that turns out broken at its end changes nothing in the store.
+
+// Longer texts fit no field and no number; keeping them whole would only let a hostile file
+// take memory.
+constexpr qsizetype MaxValueLength = 1024;
+
+struct Value
+{
+    enum State : quint8
+    {
+        Missing,
+        Present,
+        Nested
+    };
+    State state = Missing;
+    bool cut = false;
+    QString text;
+};
+
+struct ParsedUnit
+{
+    // Value rows outside tables.
+    std::array<Value, CcfRowCount> values;
+    // Group and table rows: the first element of that name has been seen.
+    std::array<bool, CcfRowCount> opened{};
+    // Table rows: their elements in order; in a record table each element takes one value for
+    // each of the rows under the table, in their order.
+    std::array<std::vector<Value>, CcfRowCount> items;
+};
+
+// The row under `row` (-1: under the `controller` element) with that name, or -1.
+int ChildNamed(int row, QStringView name)
+{
+    for (const int child : CcfChildren{row}) {
+        if (QStringView(CcfUnitElements[child].Name()) == name)
+            return child;
+    }
+    return -1;
+}
+
+class DocumentParser
+{
+public:
+    explicit DocumentParser(QIODevice *device) : xml(device) {}
+    explicit DocumentParser(const QByteArray &data) : xml(data) {}
+
+    // False when the document is not well-formed XML or is refused.
+    bool Parse();
+    QString ErrorText() const;
+
+    bool rootMatched = false;
+    std::vector<ParsedUnit> units;
+
+private:
+    void ParseRoot();
+    // The elements under a group (-1: the `controller` element), each found by its name.
+    void ParseGroup(ParsedUnit &unit, int row);
+    void ParseRecords(std::vector<Value> &items, int row);
+    void ParseNumbers(std::vector<Value> &items, int row);
+    // Reads the first element of a name; later ones of the same name are skipped.
+    void TakeFirst(Value &value);
+    bool OpenContainer(ParsedUnit &unit, int row);
+    void ReadValue(Value &value);
+
+    QXmlStreamReader xml;
+};
+
+bool DocumentParser::Parse()
+{
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD && !xml.entityDeclarations().isEmpty()) {
+            // Entity expansion is how a few bytes of XML ask for gigabytes; a configuration file
+            // never declares entities.
+            xml.raiseError(QStringLiteral("dokument deklaruje entity, ktoré sa nenačítavajú"));
+        } else if (token == QXmlStreamReader::StartElement) {
+            break;
+        }
+    }
+    if (xml.tokenType() == QXmlStreamReader::StartElement && !xml.hasError()) {
+        rootMatched = xml.name() == ConfigurationRootName;
+        if (rootMatched)
+            ParseRoot();
+        else
+            xml.skipCurrentElement();
+    }
+    while (!xml.atEnd())
+        xml.readNext();
+    return !xml.hasError();
+}
+
+QString DocumentParser::ErrorText() const
+{
+    QString reason;
+    switch (xml.error()) {
+    case QXmlStreamReader::CustomError:
+        reason = xml.errorString();
+        break;
+    case QXmlStreamReader::PrematureEndOfDocumentError:
+        reason = QStringLiteral("dokument je neúplný");
+        break;
+    default:
+        reason = QStringLiteral("chybný zápis XML (%1)").arg(xml.errorString());
+        break;
+    }
+    return QStringLiteral("%1, riadok %2, stĺpec %3.")
+        .arg(reason)
+        .arg(xml.lineNumber())
+        .arg(xml.columnNumber());
+}
+
+void DocumentParser::ParseRoot()
+{
+    units.reserve(TControllersConfig::SlotCount);
+    while (xml.readNextStartElement()) {
+        if (units.size() < std::size_t(TControllersConfig::SlotCount))
+            ParseGroup(units.emplace_back(), -1);
+        else
+            xml.skipCurrentElement();
+    }
+}
+
+void DocumentParser::ParseGroup(ParsedUnit &unit, int row)
+{
+    while (xml.readNextStartElement()) {
+        const int child = ChildNamed(row, xml.name());
+        if (child < 0) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        switch (CcfUnitElements[child].kind) {
+        case CcfKind::Group:
+            if (OpenContainer(unit, child))
+                ParseGroup(unit, child);
+            break;
+        case CcfKind::RecordTable:
+            if (OpenContainer(unit, child))
+                ParseRecords(unit.items[child], child);
+            break;
+        case CcfKind::NumberTable:
+            if (OpenContainer(unit, child))
+                ParseNumbers(unit.items[child], child);
+            break;
+        case CcfKind::Integer:
+        case CcfKind::Address:
+        case CcfKind::Text:
+            TakeFirst(unit.values[child]);
+            break;
+        }
+    }
+}
+
+void DocumentParser::ParseRecords(std::vector<Value> &items, int row)
+{
+    const std::size_t count = std::size_t(CcfUnitElements[row].count);
+    const std::size_t fields = std::size_t(CcfSubtreeEnd(row) - row - 1);
+    items.reserve(count * fields);
+    while (xml.readNextStartElement()) {
+        if (items.size() >= count * fields) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        items.resize(items.size() + fields);
+        Value *record = items.data() + items.size() - fields;
+        while (xml.readNextStartElement()) {
+            const int field = ChildNamed(row, xml.name());
+            if (field >= 0)
+                TakeFirst(record[field - row - 1]);
+            else
+                xml.skipCurrentElement();
+        }
+    }
+}
+
+void DocumentParser::ParseNumbers(std::vector<Value> &items, int row)
+{
+    const std::size_t count = std::size_t(CcfUnitElements[row].count);
+    items.reserve(count);
+    while (xml.readNextStartElement()) {
+        if (items.size() < count)
+            ReadValue(items.emplace_back());
+        else
+            xml.skipCurrentElement();
+    }
+}
+
+void DocumentParser::TakeFirst(Value &value)
+{
+    if (value.state == Value::Missing)
+        ReadValue(value);
+    else
+        xml.skipCurrentElement();
+}
+
+bool DocumentParser::OpenContainer(ParsedUnit &unit, int row)
+{
+    if (unit.opened[row]) {
+        xml.skipCurrentElement();
+        return false;
+    }
+    unit.opened[row] = true;
+    return true;
+}
+
+void DocumentParser::ReadValue(Value &value)
+{
+    value.state = Value::Present;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+            if (depth == 0) {
+                const QStringView text = xml.text();
+                const qsizetype room = MaxValueLength - value.text.size();
+                if (text.size() > room)
+                    value.cut = true;
+                value.text += text.left(room);
+            }
+            break;
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            value.state = Value::Nested;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 0)
+                return;
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Second stage: the parsed values go into the store in the order of the element table; the
+// first value that cannot be stored ends the reading.
+
+class UnitReader
+{
+public:
+    UnitReader(TControllersConfig &store, const ParsedUnit &unit, int slot)
+        : store(store), unit(unit), slot(slot)
+    {}
+
+    // False with Error() set when a value is missing or bad.
+    bool Read() { return ReadChildren(-1); }
+    const QString &Error() const { return error; }
+
+private:
+    bool ReadChildren(int row);
+    bool ReadTable(int row);
+    // Stores the value of row `row`; inside table row `table` (-1: none) for its element `item`.
+    bool Store(const Value &value, int row, int table, int item);
+    // False with the error set when the group or table of row `row` is not in the unit.
+    bool Has(int row);
+    QString MissingText(const QString &path) const;
+
+    TControllersConfig &store;
+    const ParsedUnit &unit;
+    int slot;
+    QString error;
+};
+
+// The element's path for messages; an element of a table shows its position.
+QString MessagePath(int row, int table, int item)
+{
+    const QString path = QStringView(CcfUnitElements[row].path).toString();
+    if (table < 0)
+        return path;
+    const qsizetype at = qsizetype(CcfUnitElements[table].path.size());
+    return path.left(at) + QStringLiteral("[%1]").arg(item) + path.mid(at);
+}
+
+bool UnitReader::ReadChildren(int row)
+{
+    for (const int child : CcfChildren{row}) {
+        bool ok = false;
+        switch (CcfUnitElements[child].kind) {
+        case CcfKind::Group:
+            ok = Has(child) && ReadChildren(child);
+            break;
+        case CcfKind::RecordTable:
+        case CcfKind::NumberTable:
+            ok = Has(child) && ReadTable(child);
+            break;
+        case CcfKind::Integer:
+        case CcfKind::Address:
+        case CcfKind::Text:
+            ok = Store(unit.values[child], child, -1, 0);
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool UnitReader::ReadTable(int row)
+{
+    const std::vector<Value> &items = unit.items[row];
+    if (CcfUnitElements[row].kind == CcfKind::NumberTable) {
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (!Store(items[k], row, row, int(k)))
+                return false;
+        }
+        return true;
+    }
+    const std::size_t fields = std::size_t(CcfSubtreeEnd(row) - row - 1);
+    for (std::size_t at = 0; at < items.size(); ++at) {
+        if (!Store(items[at], row + 1 + int(at % fields), row, int(at / fields)))
+            return false;
+    }
+    return true;
+}
+
+bool UnitReader::Store(const Value &value, int row, int table, int item)
+{
+    const CcfElement &e = CcfUnitElements[row];
+    if (value.state == Value::Missing) {
+        error = MissingText(MessagePath(row, table, item));
+        return false;
+    }
+    if (value.state == Value::Nested) {
+        error = QStringLiteral("Prvok %1 obsahuje namiesto hodnoty ďalšie prvky (riadiaca jednotka "
+                               "v pozícii %2).")
+                    .arg(MessagePath(row, table, item))
+                    .arg(slot);
+        return false;
+    }
+    switch (e.kind) {
+    case CcfKind::Text:
+        e.setText(store, value.text);
+        return true;
+    case CcfKind::Address:
+        e.setNumber(store, item, ParseWrapAroundAddress(value.text));
+        return true;
+    default:
+        break;
+    }
+    const std::optional<quint32> parsed = value.cut ? std::nullopt : ParseCcfInteger(value.text);
+    if (!parsed) {
+        constexpr qsizetype Shown = 40;
+        const QString shown =
+            value.text.size() > Shown ? value.text.left(Shown) + u'…' : value.text;
+        error = QStringLiteral("„%1“ nie je platné celé číslo (prvok %2, riadiaca jednotka v "
+                               "pozícii %3).")
+                    .arg(shown, MessagePath(row, table, item))
+                    .arg(slot);
+        return false;
+    }
+    e.setNumber(store, item, *parsed);
+    return true;
+}
+
+bool UnitReader::Has(int row)
+{
+    if (unit.opened[row])
+        return true;
+    error = MissingText(QStringView(CcfUnitElements[row].path).toString());
+    return false;
+}
+
+QString UnitReader::MissingText(const QString &path) const
+{
+    return QStringLiteral("Chýba prvok %1 (riadiaca jednotka v pozícii %2).").arg(path).arg(slot);
+}
+
+ReadConfigurationResult ReadParsed(TControllersConfig &store, DocumentParser &parser,
+                                   const QString &errorPrefix)
+{
+    ReadConfigurationResult result;
+    if (!parser.Parse()) {
+        result.ok = false;
+        result.error = errorPrefix + parser.ErrorText();
+        return result;
+    }
+    result.rootMatched = parser.rootMatched;
+    const int remembered = store.CurrentIndex();
+    for (std::size_t i = 0; i < parser.units.size(); ++i) {
+        store.SetCurrentIndex(int(i));
+        result.slotsRead = int(i) + 1;
+        UnitReader reader(store, parser.units[i], int(i));
+        if (!reader.Read()) {
+            result.ok = false;
+            result.error = errorPrefix + reader.Error();
+            break;
+        }
+    }
+    store.SetCurrentIndex(remembered);
+    return result;
+}
+
+} // namespace
+
+ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QString &path)
+{
+    const QString prefix =
+        QStringLiteral("Súbor „%1“ sa nepodarilo načítať: ").arg(QDir::toNativeSeparators(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReadConfigurationResult result;
+        result.ok = false;
+        result.error = prefix + file.errorString() + u'.';
+        return result;
+    }
+    DocumentParser parser(&file);
+    return ReadParsed(store, parser, prefix);
+}
+
+ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QByteArray &document)
+{
+    DocumentParser parser(document);
+    return ReadParsed(store, parser, QStringLiteral("Konfiguráciu sa nepodarilo načítať: "));
+}
