@@ -6,12 +6,20 @@ target_compile_definitions(lumivar_options INTERFACE
   QT_NO_KEYWORDS
   QT_NO_CAST_FROM_BYTEARRAY
   QT_USE_QSTRINGBUILDER)
-target_compile_options(lumivar_options INTERFACE -Wall -Wextra -Wpedantic)
-if(LUMIVAR_WERROR)
-  target_compile_options(lumivar_options INTERFACE -Werror)
+if(MSVC)
+  # Sources are UTF-8 (the Slovak texts); /permissive- for standard C++.
+  target_compile_options(lumivar_options INTERFACE /W4 /permissive- /utf-8 /Zc:__cplusplus)
+  if(LUMIVAR_WERROR)
+    target_compile_options(lumivar_options INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(lumivar_options INTERFACE -Wall -Wextra -Wpedantic)
+  if(LUMIVAR_WERROR)
+    target_compile_options(lumivar_options INTERFACE -Werror)
+  endif()
 endif()
 
-if(LUMIVAR_SANITIZE)
+if(LUMIVAR_SANITIZE AND NOT MSVC)
   string(REPLACE "," ";" _lumivar_sanitizers "${LUMIVAR_SANITIZE}")
   set(_flags -fno-omit-frame-pointer -g)
   foreach(_s IN LISTS _lumivar_sanitizers)

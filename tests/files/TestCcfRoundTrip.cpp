@@ -51,7 +51,7 @@ private Q_SLOTS:
     void charactersXmlCannotHoldAreReplaced();
     void saveReplacesFileWithoutLeftovers();
     void saveIntoMissingFolderFails();
-    void saveIntoReadOnlyFolderKeepsPreviousFile();
+    void saveOverFolderKeepsWhatWasThere();
     void failedWriteIsReported();
 };
 
@@ -243,29 +243,28 @@ void TestCcfRoundTrip::saveIntoMissingFolderFails()
     QVERIFY(!QFile::exists(path));
 }
 
-void TestCcfRoundTrip::saveIntoReadOnlyFolderKeepsPreviousFile()
+// The target cannot be replaced (a folder stands at its path, which stops every user, the
+// superuser included): the save fails and what was there stays.
+void TestCcfRoundTrip::saveOverFolderKeepsWhatWasThere()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("site.ccf"));
+    QVERIFY(QDir().mkdir(path));
     {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("previous content");
-    }
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    // The superuser writes anywhere, so the folder would not refuse anything.
-    if (QFileInfo(dir.path()).isWritable()) {
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QSKIP("the folder cannot be made read-only for this user");
+        QFile inside(path + QStringLiteral("/keep.txt"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write("previous content");
     }
     auto store = std::make_unique<TControllersConfig>();
     const FileResult saved = WriteConfiguration(*store, path, QStringLiteral("1.0.0.8"), Created);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!saved.ok);
-    QFile file(path);
+    QVERIFY2(saved.error.contains(QDir::toNativeSeparators(path)), qPrintable(saved.error));
+    QVERIFY(QFileInfo(path).isDir());
+    QFile file(path + QStringLiteral("/keep.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("previous content"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestCcfRoundTrip::failedWriteIsReported()
