@@ -1,6 +1,7 @@
 #include "CcfElements.h"
 #include "CcfNumbers.h"
 #include "ConfigurationFile.h"
+#include "ScopedCurrentSlot.h"
 
 #include <QDir>
 #include <QFile>
@@ -392,9 +393,8 @@ ReadConfigurationResult ReadParsed(TControllersConfig &store, DocumentParser &pa
         return result;
     }
     result.rootMatched = parser.rootMatched;
-    const int remembered = store.CurrentIndex();
     for (std::size_t i = 0; i < parser.units.size(); ++i) {
-        store.SetCurrentIndex(int(i));
+        const ScopedCurrentSlot unitSlot(store, int(i));
         result.slotsRead = int(i) + 1;
         UnitReader reader(store, parser.units[i], int(i));
         if (!reader.Read()) {
@@ -403,7 +403,6 @@ ReadConfigurationResult ReadParsed(TControllersConfig &store, DocumentParser &pa
             break;
         }
     }
-    store.SetCurrentIndex(remembered);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "LinkClient.h"
 #include "LinkFrame.h"
 #include "LinkJobs.h"
+#include "ScopedCurrentSlot.h"
 #include "UnitRecordCopy.h"
 
 #include <QDeadlineTimer>
@@ -152,16 +153,15 @@ QList<UnitReadResult> ReadUnits(TControllersConfig &store, QList<UnitReadTarget>
     if (options.progress)
         options.progress(shared.Snapshot());
 
-    const int remembered = store.CurrentIndex();
     QList<UnitReadResult> outcome;
     for (qsizetype i = 0; i < count; ++i) {
         const UnitReadResult &result = results[std::size_t(i)];
         if (result.Succeeded()) {
-            store.SetCurrentIndex(result.target.slot);
+            // The renaming setter acts on the current record.
+            const ScopedCurrentSlot unitSlot(store, result.target.slot);
             CopyUnitRecord(records[std::size_t(i)], store, CuIpAddrCopy::RenameReferences);
         }
         outcome.append(result);
     }
-    store.SetCurrentIndex(remembered);
     return outcome;
 }
