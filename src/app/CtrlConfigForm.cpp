@@ -148,7 +148,10 @@ void TCtrlConfigForm::ScrollBy(bool horizontal, int notches)
 
 bool TCtrlConfigForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    // Only what reaches windows and widgets: events of other objects may have been made on the
+    // link worker's thread and are theirs to look at first.
+    const bool userInterface = watched->isWidgetType() || watched->isWindowType();
+    if (userInterface && event->type() == QEvent::MouseButtonPress) {
         // A press comes to the window first, then (after the focus has moved) to the widget.
         if (watched->isWindowType())
             EntryEdit::NewMousePress();
