@@ -2,6 +2,7 @@
 // is saved, nothing stale or foreign is sent.
 
 #include "ControllersConfig.h"
+#include "FileContents.h"
 #include "FileDialogs.h"
 #include "IpAddressText.h"
 #include "LinkFrame.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -27,22 +27,6 @@ const QString Typed = QStringLiteral("Nový názov – Žilina");
 QString Fixture(const char *name)
 {
     return QStringLiteral(LUMIVAR_FILES_DATA "/") + QString::fromLatin1(name);
-}
-
-QByteArray Contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString PdfText(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 // Types into the edit as a user does and stays in it.

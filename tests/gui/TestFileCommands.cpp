@@ -1,3 +1,4 @@
+#include "FileContents.h"
 #include "FileDialogs.h"
 #include "PrintDialog.h"
 #include "UnitSimulator.h"
@@ -5,7 +6,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,23 +21,6 @@ QString Fixture(const char *name)
 void Trigger(WindowDriver &w, const char *action)
 {
     w.Find<QAction>(action)->trigger();
-}
-
-QByteArray Contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The text of a PDF laid out as printed, pages separated by form feeds.
-QString PdfText(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 } // namespace
