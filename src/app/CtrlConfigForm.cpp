@@ -96,7 +96,8 @@ void TCtrlConfigForm::OnJobRunning(bool running)
     CtrlDataFrame->SetJobRunning(running);
     if (!running && closeWhenJobEnds) {
         closeWhenJobEnds = false;
-        close();
+        // After the worker's end step has returned: the close prompt may wait for the user.
+        QTimer::singleShot(0, this, &QWidget::close);
     }
 }
 
