@@ -100,7 +100,7 @@ void TCtrlConfigForm::OnJobRunning(bool running)
     // The file commands move the current unit over all slots: never while the worker uses it.
     for (QAction *command : {Open, Save, SaveAs, Print, PrintPreview, ExportPdf})
         command->setEnabled(!running);
-    Recent->setEnabled(!running);
+    Recent->setEnabled(!running && !Recent->isEmpty());
     CtrlDataFrame->SetJobRunning(running);
     if (!running && closeWhenJobEnds) {
         closeWhenJobEnds = false;
@@ -284,7 +284,11 @@ void TCtrlConfigForm::RememberFile(const QString &path)
 
 void TCtrlConfigForm::FillRecentMenu()
 {
-    Recent->clear();
+    // Later, not at once: the list is rebuilt while one of its items is being triggered.
+    for (QAction *item : Recent->actions()) {
+        Recent->removeAction(item);
+        item->deleteLater();
+    }
     for (const QString &path : recentFiles.Files()) {
         QAction *item = Recent->addAction(QDir::toNativeSeparators(path), this,
                                           [this, path] { OnRecentFileClick(path); });
