@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -179,10 +180,14 @@ private Q_SLOTS:
                    printed});
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 0);
-        const QString text = PdfText(exported);
+        // The sheets carry the moment they were made, which differs between the two.
+        const QRegularExpression madeAt(QStringLiteral(R"(\d\d\.\d\d\.\d{4} +\d\d:\d\d:\d\d)"));
+        QString text = PdfText(exported);
+        QCOMPARE(text.count(madeAt), 3);
+        text.replace(madeAt, QStringLiteral("(čas)"));
         QCOMPARE(text.count(u'\f'), 3);
         QVERIFY(text.contains(QStringLiteral("Kancelárie 2. NP")));
-        QCOMPARE(text, PdfText(printed));
+        QCOMPARE(text, PdfText(printed).replace(madeAt, QStringLiteral("(čas)")));
         // The dialog starts where the last file was chosen.
         QCOMPARE(QSettings().value(QStringLiteral("LastFolder")).toString(), folder.path());
 #endif
