@@ -17,13 +17,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -56,6 +62,7 @@ TCtrlConfigForm::TCtrlConfigForm(QWidget *parent)
     qApp->installEventFilter(this);
 
     BuildMenu();
+    setAcceptDrops(true);
     // An outer size of 1280 x 760 leaves a client area of the full range under the menu.
     resize(HorizontalRange, VerticalRange + menuBar()->sizeHint().height());
 
@@ -91,8 +98,9 @@ void TCtrlConfigForm::OnDestroy()
 void TCtrlConfigForm::OnJobRunning(bool running)
 {
     // The file commands move the current unit over all slots: never while the worker uses it.
-    for (QAction *command : {Open, Save, SaveAs, Print})
+    for (QAction *command : {Open, Save, SaveAs, Print, PrintPreview, ExportPdf})
         command->setEnabled(!running);
+    Recent->setEnabled(!running && !Recent->isEmpty());
     CtrlDataFrame->SetJobRunning(running);
     if (!running && closeWhenJobEnds) {
         closeWhenJobEnds = false;
@@ -108,6 +116,9 @@ void TCtrlConfigForm::BuildMenu()
     Open = File->addAction(QStringLiteral("Otvoriť"), this, &TCtrlConfigForm::OnMenuFileOpenClick);
     Open->setObjectName(QStringLiteral("Open"));
     Open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Recent = File->addMenu(QStringLiteral("Naposledy otvorené"));
+    Recent->setObjectName(QStringLiteral("Recent"));
+    FillRecentMenu();
     Save = File->addAction(QStringLiteral("Uložiť"), this, &TCtrlConfigForm::OnMenuFileSaveClick);
     Save->setObjectName(QStringLiteral("Save"));
     Save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -117,6 +128,12 @@ void TCtrlConfigForm::BuildMenu()
     Print = File->addAction(QStringLiteral("Tlač"), this, &TCtrlConfigForm::OnMenuFilePrintClick);
     Print->setObjectName(QStringLiteral("Print"));
     Print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PrintPreview = File->addAction(QStringLiteral("Ukážka tlače..."), this,
+                                   &TCtrlConfigForm::OnMenuFilePrintPreviewClick);
+    PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
+    ExportPdf = File->addAction(QStringLiteral("Exportovať do PDF..."), this,
+                                &TCtrlConfigForm::OnMenuFileExportPdfClick);
+    ExportPdf->setObjectName(QStringLiteral("ExportPdf"));
     Exit = File->addAction(QStringLiteral("Koniec"), this, &TCtrlConfigForm::OnMenuFileExitCick);
     Exit->setObjectName(QStringLiteral("Exit"));
 
@@ -227,20 +244,103 @@ void TCtrlConfigForm::SetCurrentFile(const QString &path)
                    QFileInfo(path).fileName());
 }
 
+bool TCtrlConfigForm::ReadFile(const QString &path)
+{
+    const ReadConfigurationResult result = CtrlDataFrame->ReadConfiguration(path);
+    if (!result.ok) {
+        ShowErrorMessage(result.error);
+        return false;
+    }
+    ControllersFrame->SelectUnit(0);
+    SetCurrentFile(path);
+    RememberFile(path);
+    return true;
+}
+
+bool TCtrlConfigForm::OpenFile(const QString &path)
+{
+    // A file from outside the menu comes while a job may use the current unit.
+    if (!Open->isEnabled()) {
+        ShowErrorMessage(QStringLiteral("Súbor možno otvoriť až po skončení práce s jednotkou."));
+        return false;
+    }
+    if (!KeepUnsavedChanges())
+        return false;
+    return ReadFile(path);
+}
+
 void TCtrlConfigForm::OnMenuFileOpenClick()
 {
     if (!KeepUnsavedChanges())
         return;
-    const QString path = AskOpenFileName(this, QString::fromUtf8(FileFilter));
+    const QString path = AskOpenFileName(this, QString::fromUtf8(FileFilter), LastFolder());
     if (path.isEmpty())
         return;
-    const ReadConfigurationResult result = CtrlDataFrame->ReadConfiguration(path);
-    if (!result.ok) {
-        ShowErrorMessage(result.error);
+    RememberFolder(path);
+    ReadFile(path);
+}
+
+void TCtrlConfigForm::RememberFile(const QString &path)
+{
+    recentFiles.Add(path);
+    FillRecentMenu();
+}
+
+void TCtrlConfigForm::FillRecentMenu()
+{
+    // Later, not at once: the list is rebuilt while one of its items is being triggered.
+    for (QAction *item : Recent->actions()) {
+        Recent->removeAction(item);
+        item->deleteLater();
+    }
+    for (const QString &path : recentFiles.Files()) {
+        QAction *item = Recent->addAction(QDir::toNativeSeparators(path), this,
+                                          [this, path] { OnRecentFileClick(path); });
+        item->setData(path);
+    }
+    Recent->setEnabled(!Recent->isEmpty() && Open->isEnabled());
+}
+
+void TCtrlConfigForm::OnRecentFileClick(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        recentFiles.Remove(path);
+        FillRecentMenu();
+        ShowErrorMessage(QStringLiteral("Súbor „%1“ už neexistuje. Zo zoznamu naposledy "
+                                        "otvorených bol odstránený.")
+                             .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    ControllersFrame->SelectUnit(0);
-    SetCurrentFile(path);
+    OpenFile(path);
+}
+
+QString TCtrlConfigForm::LastFolder() const
+{
+    return QSettings().value(QStringLiteral("LastFolder")).toString();
+}
+
+void TCtrlConfigForm::RememberFolder(const QString &path)
+{
+    QSettings().setValue(QStringLiteral("LastFolder"), QFileInfo(path).absolutePath());
+}
+
+void TCtrlConfigForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile() &&
+        urls.first().toLocalFile().endsWith(QStringLiteral(".ccf"), Qt::CaseInsensitive))
+        event->acceptProposedAction();
+}
+
+void TCtrlConfigForm::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile();
+    // The drag source waits for the drop to end: open once it has.
+    QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
 }
 
 bool TCtrlConfigForm::SaveConfiguration(const QString &path)
@@ -266,9 +366,10 @@ bool TCtrlConfigForm::OnMenuFileSaveAsClick()
 {
     if (!EntryEdit::CommitFocusedEdit())
         return false;
-    QString path = AskSaveFileName(this, QString::fromUtf8(FileFilter));
+    QString path = AskSaveFileName(this, QString::fromUtf8(FileFilter), LastFolder());
     if (path.isEmpty())
         return false;
+    RememberFolder(path);
     if (!path.endsWith(QStringLiteral(".ccf"))) {
         path += QStringLiteral(".ccf");
         // The dialog asked about the name it was given, not about this one.
@@ -284,6 +385,7 @@ bool TCtrlConfigForm::OnMenuFileSaveAsClick()
     if (!SaveConfiguration(path))
         return false;
     SetCurrentFile(path);
+    RememberFile(path);
     return true;
 }
 
@@ -295,7 +397,7 @@ void TCtrlConfigForm::OnMenuFilePrintClick()
     if (!AskPrinter(printer, this))
         return;
     printer.setDocName(ReportTitle.toString());
-    const int units = CtrlDataFrame->BuildReport(*ReportPages);
+    const int units = BuildReportPages();
     QPainter painter;
     if (!painter.begin(&printer)) {
         ShowErrorMessage(QStringLiteral("Tlač sa nepodarilo začať."));
@@ -303,6 +405,46 @@ void TCtrlConfigForm::OnMenuFilePrintClick()
     }
     DrawReport(painter, printer, std::span<const QStringList>(ReportPages->data(), units));
     painter.end();
+}
+
+int TCtrlConfigForm::BuildReportPages()
+{
+    return CtrlDataFrame->BuildReport(*ReportPages);
+}
+
+void TCtrlConfigForm::OnMenuFilePrintPreviewClick()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
+    const int units = BuildReportPages();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(ReportTitle.toString());
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, units](QPrinter *target) {
+        QPainter painter(target);
+        DrawReport(painter, *target, std::span<const QStringList>(ReportPages->data(), units));
+    });
+    preview.exec();
+}
+
+void TCtrlConfigForm::OnMenuFileExportPdfClick()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
+    QString path = AskSaveFileName(this, QStringLiteral("Dokument PDF (*.pdf)"), LastFolder());
+    if (path.isEmpty())
+        return;
+    RememberFolder(path);
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    const int units = BuildReportPages();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FileResult result =
+        RenderReportPdf(std::span<const QStringList>(ReportPages->data(), units), path);
+    QApplication::restoreOverrideCursor();
+    if (!result.ok)
+        ShowErrorMessage(result.error);
 }
 
 void TCtrlConfigForm::OnMenuFileExitCick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecentFiles.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
@@ -7,6 +9,8 @@
 #include <memory>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QMenu;
 class QScrollArea;
 class QWidget;
@@ -41,11 +45,17 @@ public:
     void OnMouseWheelDown(bool ctrlHeld) { ScrollBy(ctrlHeld, +1); }
     void OnMouseWheelUp(bool ctrlHeld) { ScrollBy(ctrlHeld, -1); }
 
+    // Opens a configuration file as "Otvoriť" does after its dialog, asking about unsaved
+    // changes first; true when the file was read.
+    bool OpenFile(const QString &path);
+
     void OnMenuFileOpenClick();
     // True when the configuration was saved.
     bool OnMenuFileSaveClick();
     bool OnMenuFileSaveAsClick();
     void OnMenuFilePrintClick();
+    void OnMenuFilePrintPreviewClick();
+    void OnMenuFileExportPdfClick();
     void OnMenuFileExitCick();
     void OnMenuHelpAboutClick();
 
@@ -56,6 +66,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -66,6 +78,13 @@ private:
     // when the command must not go on (a refused edit, a cancelled or failed save).
     bool KeepUnsavedChanges();
     bool SaveConfiguration(const QString &path);
+    bool ReadFile(const QString &path);
+    void RememberFile(const QString &path);
+    void FillRecentMenu();
+    void OnRecentFileClick(const QString &path);
+    QString LastFolder() const;
+    void RememberFolder(const QString &path);
+    int BuildReportPages();
     void OnJobRunning(bool running);
     void BuildMenu();
     void ScrollBy(bool horizontal, int notches);
@@ -80,12 +99,16 @@ private:
     QAction *Save;
     QAction *SaveAs;
     QAction *Print;
+    QAction *PrintPreview;
+    QAction *ExportPdf;
+    QMenu *Recent;
     QAction *Exit;
     QAction *About;
 
     std::unique_ptr<TCtrlConfigThread> worker;
     std::unique_ptr<TControllersConfig> store;
     std::unique_ptr<std::array<QStringList, 64>> ReportPages;
+    RecentFiles recentFiles;
     QString FileName;
     bool MouseInside = false;
     bool closeWhenJobEnds = false;

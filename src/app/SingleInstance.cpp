@@ -1,12 +1,15 @@
 #include "SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
 namespace {
 
 constexpr char ActivateMessage[] = "activate\n";
+// Followed by the path in Base64, so that any character of a file name survives the line.
+constexpr char OpenPrefix[] = "open ";
 
 QString FolderFor(const QString &folder)
 {
@@ -47,13 +50,16 @@ bool SingleInstance::TryBecomeFirst()
     return true;
 }
 
-bool SingleInstance::ActivateRunningCopy(int timeoutMs)
+bool SingleInstance::ActivateRunningCopy(const QString &file, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(ActivateMessage);
+    if (file.isEmpty())
+        socket.write(ActivateMessage);
+    else
+        socket.write(OpenPrefix + file.toUtf8().toBase64() + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     // Wait for the first copy to close the connection once it has acted.
@@ -68,8 +74,18 @@ void SingleInstance::OnNewConnection()
         connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
             if (!peer->canReadLine())
                 return;
-            if (peer->readLine() == ActivateMessage)
+            const QByteArray line = peer->readLine(64 * 1024).trimmed();
+            if (line + '\n' == ActivateMessage) {
                 Q_EMIT ActivationRequested();
+            } else if (line.startsWith(OpenPrefix)) {
+                const QString file = QString::fromUtf8(QByteArray::fromBase64(
+                    line.mid(qstrlen(OpenPrefix)), QByteArray::AbortOnBase64DecodingErrors));
+                // Only a local file named in full is taken; the name is never run.
+                if (!file.isEmpty() && QFileInfo(file).isAbsolute()) {
+                    Q_EMIT ActivationRequested();
+                    Q_EMIT OpenRequested(file);
+                }
+            }
             peer->disconnectFromServer();
         });
     }

@@ -24,11 +24,14 @@ public:
     // True when this is the first copy (it then serves activation requests).
     bool TryBecomeFirst();
 
-    // Asks the running copy to activate its window; false when no copy answered.
-    bool ActivateRunningCopy(int timeoutMs = 3000);
+    // Asks the running copy to activate its window and, when `file` is given, to open that
+    // file; false when no copy answered.
+    bool ActivateRunningCopy(const QString &file = QString(), int timeoutMs = 3000);
 
 Q_SIGNALS:
     void ActivationRequested();
+    // A later copy was started with a configuration file: an absolute path to a local file.
+    void OpenRequested(const QString &file);
 
 private:
     void OnNewConnection();

@@ -31,16 +31,16 @@ void AddNextFileName(const QString &path)
     nextFileNames.push_back(path);
 }
 
-QString AskOpenFileName(QWidget *parent, const QString &filter)
+QString AskOpenFileName(QWidget *parent, const QString &filter, const QString &folder)
 {
     if (auto path = TakeNextFileName())
         return *path;
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    return QFileDialog::getOpenFileName(parent, QString(), folder, filter);
 }
 
-QString AskSaveFileName(QWidget *parent, const QString &filter)
+QString AskSaveFileName(QWidget *parent, const QString &filter, const QString &folder)
 {
     if (auto path = TakeNextFileName())
         return *path;
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
+    return QFileDialog::getSaveFileName(parent, QString(), folder, filter);
 }

@@ -8,9 +8,10 @@ class QWidget;
 
 // The file-open and file-save dialogs of the file commands. Both return the chosen path, or an
 // empty text when the user cancelled.
-QString AskOpenFileName(QWidget *parent, const QString &filter);
+// `folder` is where the dialog starts; empty leaves it to the system.
+QString AskOpenFileName(QWidget *parent, const QString &filter, const QString &folder = QString());
 // The save dialog asks itself before an existing file is replaced.
-QString AskSaveFileName(QWidget *parent, const QString &filter);
+QString AskSaveFileName(QWidget *parent, const QString &filter, const QString &folder = QString());
 
 // Test seam: the next dialog returns `path` at once (an empty text means cancelled).
 void SetNextFileName(std::optional<QString> path);

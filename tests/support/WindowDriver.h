@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,7 +26,7 @@ public:
     // Short waits, so that fault tests do not take the program's 10 s per item.
     static LinkTimeouts TestTimeouts() { return LinkTimeouts{1500, 1500, 2000}; }
 
-    WindowDriver() : form(std::make_unique<TCtrlConfigForm>())
+    WindowDriver() : form((UseScratchSettings(), std::make_unique<TCtrlConfigForm>()))
     {
         List()->SetTimeouts(TestTimeouts());
         QObject::connect(List(), &TControllersFrame::JobRunning, List(), [this](bool running) {
@@ -37,6 +39,16 @@ public:
         QApplication::setActiveWindow(form.get());
     }
     ~WindowDriver() { TErrorDlg::ClearNextAnswer(); }
+
+    // The window keeps recent files and folders in the user's settings: tests keep theirs in a
+    // folder of their own, emptied for each window.
+    static void UseScratchSettings()
+    {
+        static QTemporaryDir folder;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        QSettings().clear();
+    }
 
     bool WaitShown() { return QTest::qWaitForWindowActive(form.get()); }
 
