@@ -271,8 +271,8 @@ constexpr bool Under(const CcfElement &row, const CcfElement &folder)
            row.path[folder.path.size()] == u'/';
 }
 
-// Each row sits directly under the row before it that it names as its folder, every row has
-// what its kind needs, names are unique among their neighbours, and the rows of a record table
+// Each row sits directly under the row before it that it names as its folder, a table has its
+// size and item name, names are unique among their neighbours, and the rows of a record table
 // are plain values.
 constexpr bool TableIsConsistent()
 {
@@ -285,11 +285,6 @@ constexpr bool TableIsConsistent()
             return false;
         if (parent >= 0 && CcfUnitElements[parent].kind == CcfKind::RecordTable && !e.IsValue())
             return false;
-        const bool numbers = e.kind == CcfKind::Integer || e.kind == CcfKind::Address ||
-                             e.kind == CcfKind::NumberTable;
-        if (numbers != (e.number && e.setNumber) ||
-            (e.kind == CcfKind::Text) != (e.text && e.setText))
-            return false;
         const bool table = e.kind == CcfKind::RecordTable || e.kind == CcfKind::NumberTable;
         if (table != (e.count > 0 && !e.item.empty()))
             return false;
@@ -301,5 +296,19 @@ constexpr bool TableIsConsistent()
     return true;
 }
 static_assert(TableIsConsistent());
+
+// Every row has the accessors its kind needs. Not a static check: comparing function pointers
+// is no constant expression under the undefined-behaviour sanitizer; the reader's tests run it.
+inline bool RowsHaveAccessors()
+{
+    for (const CcfElement &e : CcfUnitElements) {
+        const bool numbers = e.kind == CcfKind::Integer || e.kind == CcfKind::Address ||
+                             e.kind == CcfKind::NumberTable;
+        if (numbers != (e.number && e.setNumber) ||
+            (e.kind == CcfKind::Text) != (e.text && e.setText))
+            return false;
+    }
+    return true;
+}
 
 } // namespace CcfRow

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <CcfElements.h>
 #include <ConfigurationFile.h>
 #include <ControllersConfig.h>
 #include <IpAddressText.h>
@@ -110,6 +111,7 @@ class TestCcfReader : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyElementHasItsAccessors() { QVERIFY(CcfRow::RowsHaveAccessors()); }
     void readsFixture_data();
     void readsFixture();
     void tellsWhetherTheRootMatched_data();
