@@ -54,13 +54,6 @@ struct JobSteps
             items += writes ? section.itemsWritten : section.itemsRead;
         return items;
     }
-    constexpr bool Covers(LinkSection code) const
-    {
-        for (const WireSection &section : Sections())
-            if (section.code == code)
-                return true;
-        return false;
-    }
 };
 
 constexpr JobSteps StepsOfJob(int job)

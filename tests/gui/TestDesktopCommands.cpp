@@ -1,5 +1,6 @@
 // Opening a site from outside the menu (a path, a drop, the recent list), and the report as a
 // PDF file.
+#include "FileContents.h"
 #include "FileDialogs.h"
 #include "RecentFiles.h"
 #include "WindowDriver.h"
@@ -21,16 +22,6 @@ const QString Title = QStringLiteral("Lumivar konfigurátor riadiacej jednotky")
 QString Fixture(const char *name)
 {
     return QStringLiteral(LUMIVAR_FILES_DATA "/") + QString::fromLatin1(name);
-}
-
-QString PdfText(const QString &path)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 QStringList RecentMenuFiles(WindowDriver &w)
