@@ -33,12 +33,22 @@ JobOutcomeText DescribeJobOutcome(const JobOutcome &outcome, const QString &unit
                                   : QStringLiteral(" v časti „%1“, položka %2")
                                         .arg(outcome.section)
                                         .arg(outcome.item);
-        text.sentences << (outcome.reason == JobOutcome::StopReason::NoAnswer
-                               ? QStringLiteral("Riadiaca jednotka %1 neodpovedá. Úloha bola "
-                                                "zastavená%2.")
-                                     .arg(unitLabel, where)
-                               : QStringLiteral("Spojenie s riadiacou jednotkou %1 sa prerušilo%2.")
-                                     .arg(unitLabel, where));
+        switch (outcome.reason) {
+        case JobOutcome::StopReason::NoAnswer:
+            text.sentences << QStringLiteral("Riadiaca jednotka %1 neodpovedá. Úloha bola "
+                                             "zastavená%2.")
+                                  .arg(unitLabel, where);
+            break;
+        case JobOutcome::StopReason::Cancelled:
+            text.sentences << QStringLiteral("Úloha pre riadiacu jednotku %1 bola zastavená "
+                                             "používateľom%2.")
+                                  .arg(unitLabel, where);
+            break;
+        default:
+            text.sentences << QStringLiteral("Spojenie s riadiacou jednotkou %1 sa prerušilo%2.")
+                                  .arg(unitLabel, where);
+            break;
+        }
         if (!outcome.detail.isEmpty())
             text.sentences << outcome.detail;
     } else if (outcome.unansweredItems > 0) {

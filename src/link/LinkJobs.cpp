@@ -12,8 +12,8 @@ class JobRun
 {
 public:
     JobRun(int job, TControllersConfig &store, LinkClient &client, LinkFrame &frame,
-           const JobProgressFunction &progress)
-        : store(store), client(client), frame(frame), progress(progress)
+           const JobProgressFunction &progress, const std::atomic<bool> *cancel)
+        : store(store), client(client), frame(frame), progress(progress), cancel(cancel)
     {
         outcome.job = job;
     }
@@ -85,6 +85,10 @@ private:
 
     ExchangeResult Send(int itemNumber)
     {
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            Stop(JobOutcome::StopReason::Cancelled, itemNumber);
+            return ExchangeResult::NoReply;
+        }
         const ExchangeResult result = client.Exchange(frame);
         switch (result) {
         case ExchangeResult::Replied:
@@ -120,6 +124,7 @@ private:
     LinkClient &client;
     LinkFrame &frame;
     const JobProgressFunction &progress;
+    const std::atomic<bool> *cancel;
     JobOutcome outcome;
     QString sectionTitle;
     int unansweredInRow = 0;
@@ -134,9 +139,9 @@ bool IsKnownLinkJob(int job)
 }
 
 JobOutcome RunLinkJob(int job, TControllersConfig &store, LinkClient &client, LinkFrame &frame,
-                      const JobProgressFunction &progress)
+                      const JobProgressFunction &progress, const std::atomic<bool> *cancel)
 {
-    JobRun run(job, store, client, frame, progress);
+    JobRun run(job, store, client, frame, progress, cancel);
     const JobSteps steps = StepsOfJob(job);
     if (job == JobReadAll)
         return run.ReadAll(steps);

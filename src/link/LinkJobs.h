@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class LinkClient;
@@ -25,6 +26,8 @@ bool IsKnownLinkJob(int job);
 // thread. `frame` is the caller's buffer, kept from one exchange to the next. A read step that
 // gets no reply leaves its field as it was. The job stops after MaxUnansweredInRow exchanges in
 // a row without a reply and at a closed or failed connection; a stopped write has not sent its
-// closing frame, so the unit discards it. A code that is no job does nothing.
+// closing frame, so the unit discards it. A code that is no job does nothing. `cancel`, when
+// set, stops the job before its next exchange (StopReason::Cancelled).
 JobOutcome RunLinkJob(int job, TControllersConfig &store, LinkClient &client, LinkFrame &frame,
-                      const JobProgressFunction &progress = {});
+                      const JobProgressFunction &progress = {},
+                      const std::atomic<bool> *cancel = nullptr);

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "JobObserver.h"
+#include "LinkTimeouts.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TControllersConfig;
+
+// One unit of a batch: its slot, where to reach it, and the link jobs to run on it in order
+// (JobReadAll alone, or write jobs).
+struct BatchUnit
+{
+    int slot = 0;
+    QString host;
+    quint16 port = 0;
+    QList<int> jobs;
+};
+
+enum class BatchUnitState
+{
+    Waiting, // not started yet
+    Running,
+    Done,    // every job succeeded (JobOutcome::Succeeded)
+    Failed,  // could not connect, or a job did not succeed
+    Stopped, // the batch was stopped before the unit started or while it ran
+};
+
+// Where one unit of a batch stands.
+struct BatchUnitStatus
+{
+    BatchUnit unit;
+    BatchUnitState state = BatchUnitState::Waiting;
+    // While running: the section, the item's number from 1 and the section's items.
+    QString section;
+    int item = 0;
+    int itemTotal = 0;
+    bool connected = false;
+    QString connectError;     // when connecting failed
+    QList<JobOutcome> outcomes; // of the jobs that ran, in order
+
+    // Whether `job` ran and succeeded on this unit.
+    bool JobSucceeded(int job) const;
+    // What went wrong, in the program's words (empty for a unit that is done or waiting);
+    // `unitName` names the unit as the messages do.
+    QStringList Reason(const QString &unitName) const;
+};
+
+struct BatchOptions
+{
+    // Units served at the same time, each on a thread and a connection of its own (1..64).
+    int maxParallel = 32;
+    LinkTimeouts timeouts;
+    // Clock writes send the computer's time, taken when each unit's write starts.
+    bool clockNow = false;
+    // A completed write is read back and compared (see UnitComparison.h).
+    bool verifyWrites = true;
+    // How often UnitsChanged is emitted at most while units run.
+    int progressIntervalMs = 100;
+};
+
+inline constexpr int MaxBatchParallel = 64;
+inline constexpr int DefaultBatchParallel = 32;
+
+// Runs link jobs on many units at once, on worker threads; the thread that owns it never
+// blocks (connects included) and gets UnitsChanged and Finished in its event loop.
+//
+// Each unit works on a private copy of its slot, taken at Start. When all units have ended,
+// the reads that succeeded are applied into the store in slot order through the renaming setter
+// of the unit's address, which leaves the store exactly as reading the units one after the
+// other would; a clock write that succeeded with clockNow stores the time it sent. Nothing else
+// of the store changes. Then Finished is emitted.
+class UnitBatch final : public QObject
+{
+    Q_OBJECT
+
+public:
+    UnitBatch(TControllersConfig &store, QList<BatchUnit> units, const BatchOptions &options = {},
+              QObject *parent = nullptr);
+    // Stops the batch and waits for its threads.
+    ~UnitBatch() override;
+    Q_DISABLE_COPY_MOVE(UnitBatch)
+
+    void Start();
+    // No further unit starts; running reads are abandoned (nothing of them is applied) and
+    // running writes stop before their closing frame, so the unit discards them. Returns at once;
+    // Finished follows when the running units have let go.
+    void Stop();
+    bool IsRunning() const;
+    bool IsStopping() const;
+
+    // A snapshot, in slot order.
+    QList<BatchUnitStatus> Units() const;
+
+Q_SIGNALS:
+    void UnitsChanged();
+    void Finished();
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+// Runs a batch to its end on the calling thread's event loop (lumivar-cli). `progress` is
+// called every progressIntervalMs and once at the end.
+QList<BatchUnitStatus>
+RunUnitBatch(TControllersConfig &store, QList<BatchUnit> units, const BatchOptions &options = {},
+             const std::function<void(const QList<BatchUnitStatus> &)> &progress = {});
