@@ -44,3 +44,12 @@ struct UnitReadBack
 UnitReadBack ReadBackAndCompare(const ControllerRecord &record, const QString &host, quint16 port,
                                 unsigned sections, const LinkTimeouts &timeouts = {},
                                 const std::atomic<bool> *cancel = nullptr);
+
+// After a write job completed (outcome.completed), reads its sections back from host:port (the
+// address and port the write went to, never the unit's new own address) and fills
+// outcome.check, outcome.differences and outcome.checkDetail; `written` is the record the write
+// sent. A write that moved the unit to a new own address and whose read-back finds no unit at
+// the old one is NotVerified. Does nothing for a job that is no write or did not complete.
+void VerifyCompletedWrite(JobOutcome &outcome, const ControllerRecord &written,
+                          const QString &host, quint16 port, const LinkTimeouts &timeouts = {},
+                          const std::atomic<bool> *cancel = nullptr);
