@@ -1,6 +1,8 @@
 #include "CtrlConfigForm.h"
 
 #include "AboutBox.h"
+#include "BatchWindow.h"
+#include "CompareWindow.h"
 #include "ControllersConfig.h"
 #include "ControllersFrame.h"
 #include "CtrlConfigThread.h"
@@ -11,6 +13,8 @@
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "ReportDrawing.h"
+#include "ScanDialog.h"
+#include "SiteJobs.h"
 #include "UiFont.h"
 #include "WheelFocus.h"
 
@@ -83,11 +87,16 @@ void TCtrlConfigForm::OnCreate()
     worker->Attach(ControllersFrame, CtrlDataFrame, store.get());
     ReportPages = std::make_unique<std::array<QStringList, 64>>();
     connect(worker.get(), &TCtrlConfigThread::JobRunning, this, &TCtrlConfigForm::OnJobRunning);
+    siteJobs = new TSiteJobs(ControllersFrame, CtrlDataFrame, store.get(), worker.get(), this);
+    connect(siteJobs, &TSiteJobs::Running, this, &TCtrlConfigForm::OnJobRunning);
 }
 
 void TCtrlConfigForm::OnDestroy()
 {
     ReportPages.reset();
+    // The site's units let go first; their threads copy from the store.
+    delete siteJobs;
+    siteJobs = nullptr;
     // A running job is completed first; its steps are still served while we wait.
     worker->Stop();
     worker.reset();
@@ -98,7 +107,8 @@ void TCtrlConfigForm::OnDestroy()
 void TCtrlConfigForm::OnJobRunning(bool running)
 {
     // The file commands move the current unit over all slots: never while the worker uses it.
-    for (QAction *command : {Open, Save, SaveAs, Print, PrintPreview, ExportPdf})
+    for (QAction *command : {Open, Save, SaveAs, Print, PrintPreview, ExportPdf, FindUnits, ReadAll,
+                             WriteAllChanges, SetTimeAll, CompareUnit})
         command->setEnabled(!running);
     Recent->setEnabled(!running && !Recent->isEmpty());
     CtrlDataFrame->SetJobRunning(running);
@@ -136,6 +146,26 @@ void TCtrlConfigForm::BuildMenu()
     ExportPdf->setObjectName(QStringLiteral("ExportPdf"));
     Exit = File->addAction(QStringLiteral("Koniec"), this, &TCtrlConfigForm::OnMenuFileExitCick);
     Exit->setObjectName(QStringLiteral("Exit"));
+
+    Units = menuBar()->addMenu(QStringLiteral("Jednotky"));
+    Units->setObjectName(QStringLiteral("Units"));
+    FindUnits = Units->addAction(QStringLiteral("Vyhľadať jednotky..."), this,
+                                 &TCtrlConfigForm::OnMenuUnitsFindClick);
+    FindUnits->setObjectName(QStringLiteral("FindUnits"));
+    Units->addSeparator();
+    ReadAll = Units->addAction(QStringLiteral("Čítať všetky"), this,
+                               &TCtrlConfigForm::OnMenuUnitsReadAllClick);
+    ReadAll->setObjectName(QStringLiteral("ReadAll"));
+    WriteAllChanges = Units->addAction(QStringLiteral("Zapísať všetky zmeny"), this,
+                                       &TCtrlConfigForm::OnMenuUnitsWriteAllClick);
+    WriteAllChanges->setObjectName(QStringLiteral("WriteAllChanges"));
+    SetTimeAll = Units->addAction(QStringLiteral("Nastaviť čas PC vo všetkých"), this,
+                                  &TCtrlConfigForm::OnMenuUnitsSetTimeAllClick);
+    SetTimeAll->setObjectName(QStringLiteral("SetTimeAll"));
+    Units->addSeparator();
+    CompareUnit = Units->addAction(QStringLiteral("Porovnať s jednotkou"), this,
+                                   &TCtrlConfigForm::OnMenuUnitsCompareClick);
+    CompareUnit->setObjectName(QStringLiteral("CompareUnit"));
 
     Help = menuBar()->addMenu(QStringLiteral("Pomocník"));
     Help->setObjectName(QStringLiteral("Help"));
@@ -223,6 +253,14 @@ bool TCtrlConfigForm::KeepUnsavedChanges()
 
 void TCtrlConfigForm::closeEvent(QCloseEvent *event)
 {
+    if (siteJobs->IsRunning()) {
+        // The units still at work stop where no unit is left half-written; the window closes
+        // when they have.
+        event->ignore();
+        closeWhenJobEnds = true;
+        siteJobs->Stop();
+        return;
+    }
     if (worker->IsBusy()) {
         // The job finishes first, its progress still shown; the window closes when the worker
         // says it is free.
@@ -251,6 +289,7 @@ bool TCtrlConfigForm::ReadFile(const QString &path)
         ShowErrorMessage(result.error);
         return false;
     }
+    ControllersFrame->ClearLastJobs();
     ControllersFrame->SelectUnit(0);
     SetCurrentFile(path);
     RememberFile(path);
@@ -456,4 +495,47 @@ void TCtrlConfigForm::OnMenuHelpAboutClick()
 {
     TAboutBox about(this);
     about.exec();
+}
+
+void TCtrlConfigForm::OnMenuUnitsFindClick()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
+    TScanDialog dialog(*store, this);
+    connect(&dialog, &TScanDialog::UnitsAdded, this, [this](const QList<int> &slots) {
+        for (const int slot : slots)
+            ControllersFrame->SetLineText(slot, store->Record(slot).location.Text());
+        if (!slots.isEmpty()) {
+            CtrlDataFrame->SetModified();
+            ControllersFrame->SelectUnit(slots.constFirst());
+        }
+    });
+    dialog.exec();
+}
+
+void TCtrlConfigForm::OnMenuUnitsReadAllClick()
+{
+    siteJobs->ReadAll();
+}
+
+void TCtrlConfigForm::OnMenuUnitsWriteAllClick()
+{
+    siteJobs->WriteAllChanges();
+}
+
+void TCtrlConfigForm::OnMenuUnitsSetTimeAllClick()
+{
+    siteJobs->SetComputerTimeInAll();
+}
+
+void TCtrlConfigForm::OnMenuUnitsCompareClick()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
+    if (store->ip_address().isEmpty()) {
+        ShowErrorMessage(QStringLiteral("Vyberte v zozname riadiacu jednotku s adresou."));
+        return;
+    }
+    TCompareWindow window(ControllersFrame, CtrlDataFrame, *store, this);
+    window.Run();
 }

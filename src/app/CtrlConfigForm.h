@@ -18,6 +18,7 @@ class TControllersConfig;
 class TControllersFrame;
 class TCtrlConfigThread;
 class TCtrlDataFrame;
+class TSiteJobs;
 
 // The program's main window: the menu, the scrolling client area holding the controller list on
 // the left and the configuration editor on the right, and the close prompt.
@@ -57,10 +58,16 @@ public:
     void OnMenuFilePrintPreviewClick();
     void OnMenuFileExportPdfClick();
     void OnMenuFileExitCick();
+    void OnMenuUnitsFindClick();
+    void OnMenuUnitsReadAllClick();
+    void OnMenuUnitsWriteAllClick();
+    void OnMenuUnitsSetTimeAllClick();
+    void OnMenuUnitsCompareClick();
     void OnMenuHelpAboutClick();
 
     bool IsMouseInside() const { return MouseInside; }
     TControllersConfig &Store() const { return *store; }
+    TSiteJobs &SiteJobs() const { return *siteJobs; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -94,6 +101,12 @@ private:
     TControllersFrame *ControllersFrame;
     TCtrlDataFrame *CtrlDataFrame;
     QMenu *File;
+    QMenu *Units;
+    QAction *FindUnits;
+    QAction *ReadAll;
+    QAction *WriteAllChanges;
+    QAction *SetTimeAll;
+    QAction *CompareUnit;
     QMenu *Help;
     QAction *Open;
     QAction *Save;
@@ -107,6 +120,7 @@ private:
 
     std::unique_ptr<TCtrlConfigThread> worker;
     std::unique_ptr<TControllersConfig> store;
+    TSiteJobs *siteJobs = nullptr;
     std::unique_ptr<std::array<QStringList, 64>> ReportPages;
     RecentFiles recentFiles;
     QString FileName;

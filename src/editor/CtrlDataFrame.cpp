@@ -24,30 +24,6 @@
 
 namespace {
 
-int WriteJobOf(EditorSection section)
-{
-    switch (section) {
-    case AddressesSection:
-        return JobWriteAddresses;
-    case RoutingSection:
-        return JobWriteRouting;
-    case ClockSection:
-        return JobWriteClock;
-    case LoggerSection:
-        return JobWriteLogger;
-    }
-    return JobNone;
-}
-
-EditorSection SectionOfWriteJob(int job)
-{
-    for (int section = 0; section < EditorSectionCount; ++section) {
-        if (WriteJobOf(EditorSection(section)) == job)
-            return EditorSection(section);
-    }
-    return AddressesSection;
-}
-
 // The unit's values of the section are all in the record after the read.
 bool ReadWhole(const JobOutcome &outcome, EditorSection section)
 {
@@ -80,10 +56,10 @@ TCtrlDataFrame::TCtrlDataFrame(QWidget *parent)
     routerPage = new RouterPage(*this);
     rtcPage = new RTCPage(*this);
     loggerPage = new LoggerPage(*this);
-    PageControl->addTab(addressPage, QStringLiteral("Adresy a verzia"));
-    PageControl->addTab(routerPage, QStringLiteral("Smerovanie správ"));
-    PageControl->addTab(rtcPage, QStringLiteral("Nastavenie dátumu a času"));
-    PageControl->addTab(loggerPage, QStringLiteral("Zaznamenávanie príkonu"));
+    PageControl->addTab(addressPage, SectionPageTitle(AddressesSection).toString());
+    PageControl->addTab(routerPage, SectionPageTitle(RoutingSection).toString());
+    PageControl->addTab(rtcPage, SectionPageTitle(ClockSection).toString());
+    PageControl->addTab(loggerPage, SectionPageTitle(LoggerSection).toString());
     PageControl->setCurrentIndex(0);
 
     ButtonResetTables->setObjectName(QStringLiteral("ButtonResetTables"));
@@ -163,6 +139,7 @@ void TCtrlDataFrame::BeginPageShow(EditorSection section)
 void TCtrlDataFrame::SetUnwritten(EditorSection section, bool unwritten)
 {
     UnwrittenSections[store->CurrentIndex()][section] = unwritten;
+    Q_EMIT UnwrittenChanged();
 }
 
 void TCtrlDataFrame::OnChange()
@@ -259,6 +236,7 @@ ReadConfigurationResult TCtrlDataFrame::ReadConfiguration(const QString &path)
         listFrame->SetLineText(slot, store->Record(slot).location.Text());
         UnwrittenSections[slot].fill(false);
     }
+    Q_EMIT UnwrittenChanged();
     Modified = false;
     RefreshPage();
     return result;
@@ -267,6 +245,7 @@ ReadConfigurationResult TCtrlDataFrame::ReadConfiguration(const QString &path)
 void TCtrlDataFrame::SwapUnwritten(int a, int b)
 {
     std::swap(UnwrittenSections[a], UnwrittenSections[b]);
+    Q_EMIT UnwrittenChanged();
 }
 
 void TCtrlDataFrame::DeleteUnwritten(int k)
@@ -274,6 +253,38 @@ void TCtrlDataFrame::DeleteUnwritten(int k)
     for (int slot = k + 1; slot < TControllersConfig::SlotCount; ++slot)
         UnwrittenSections[slot - 1] = UnwrittenSections[slot];
     UnwrittenSections[TControllersConfig::SlotCount - 1].fill(false);
+    Q_EMIT UnwrittenChanged();
+}
+
+void TCtrlDataFrame::ReadOfUnitApplied(int slot, const JobOutcome &outcome)
+{
+    auto &flags = UnwrittenSections[slot];
+    for (int section = 0; section < EditorSectionCount; ++section)
+        flags[section] = flags[section] && !ReadWhole(outcome, EditorSection(section));
+    Q_EMIT UnwrittenChanged();
+}
+
+void TCtrlDataFrame::SectionWritten(int slot, EditorSection section)
+{
+    UnwrittenSections[slot][section] = false;
+    Q_EMIT UnwrittenChanged();
+}
+
+void TCtrlDataFrame::SetSiteJobRunning(bool running)
+{
+    PageControl->setEnabled(!running);
+    SetJobRunning(running);
+    if (!running)
+        RefreshPage();
+}
+
+bool TCtrlDataFrame::WriteSection(EditorSection section)
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return false;
+    PageControl->setCurrentIndex(int(section));
+    OnButtonWriteClick();
+    return WritePending;
 }
 
 FileResult TCtrlDataFrame::WriteConfiguration(const QString &path)
@@ -311,5 +322,6 @@ void TCtrlDataFrame::JobFinished(const JobOutcome &outcome)
         SetUnwritten(SectionOfWriteJob(outcome.job), true);
     }
     WritePending = false;
+    Q_EMIT UnwrittenChanged();
     RefreshPage();
 }

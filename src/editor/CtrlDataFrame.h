@@ -63,6 +63,16 @@ public:
     {
         return UnwrittenSections[slot][section];
     }
+    // A read of the unit in `slot` was applied to the store outside the editor's own job (a
+    // site-wide read): the sections that came whole are no longer to be written.
+    void ReadOfUnitApplied(int slot, const JobOutcome &outcome);
+    // The section of the unit in `slot` was written and found in the unit.
+    void SectionWritten(int slot, EditorSection section);
+    // A site-wide job locks the pages as a single job does.
+    void SetSiteJobRunning(bool running);
+    // Writes the section of the current unit as "Zapísať" on its page does (the page is shown
+    // first); false when no job started.
+    bool WriteSection(EditorSection section);
 
     // Shared handlers of the pages.
     void OnEditEnter(const QString &text) { EntryText = text; }
@@ -93,6 +103,10 @@ public:
 
     // The erase-log button of the logging page is one of the frame's commands.
     void SetEraseLogButton(QPushButton *button) { ButtonEraseLogData = button; }
+
+Q_SIGNALS:
+    // Some unit's unwritten marks changed.
+    void UnwrittenChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

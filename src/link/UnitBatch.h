@@ -41,7 +41,7 @@ struct BatchUnitStatus
     int item = 0;
     int itemTotal = 0;
     bool connected = false;
-    QString connectError;     // when connecting failed
+    QString connectError;       // when connecting failed
     QList<JobOutcome> outcomes; // of the jobs that ran, in order
 
     // Whether `job` ran and succeeded on this unit.
@@ -58,6 +58,9 @@ struct BatchOptions
     LinkTimeouts timeouts;
     // Clock writes send the computer's time, taken when each unit's write starts.
     bool clockNow = false;
+    // Clock writes leave the units' clocks running (date unset, midnight), whatever the records
+    // hold; ignored with clockNow.
+    bool clockKept = false;
     // A completed write is read back and compared (see UnitComparison.h).
     bool verifyWrites = true;
     // How often UnitsChanged is emitted at most while units run.

@@ -13,6 +13,7 @@
 #include "UiFont.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -34,6 +35,7 @@ TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
     ListBoxControllerList->setObjectName(QStringLiteral("ListBoxControllerList"));
     ListBoxControllerList->setGeometry(13, 41, 294, 214);
     ListBoxControllerList->setUniformItemSizes(true);
+    ListBoxControllerList->setIconSize(QSize(UnitMarks::IconSize, UnitMarks::IconSize));
     for (int line = 0; line < TControllersConfig::SlotCount; ++line) {
         auto *item = new QListWidgetItem(ListBoxControllerList);
         item->setSizeHint(QSize(0, 13));
@@ -128,6 +130,7 @@ void TControllersFrame::Attach(TCtrlDataFrame *editorFrame, TControllersConfig *
     store = config;
     worker = linkWorker;
     connect(worker, &TCtrlConfigThread::JobRunning, this, &TControllersFrame::OnJobRunning);
+    connect(editor, &TCtrlDataFrame::UnwrittenChanged, this, &TControllersFrame::RefreshMarks);
     client = std::make_unique<LinkClient>();
     companions.Reset();
     SelectLine(0);
@@ -151,6 +154,57 @@ QString TControllersFrame::LineText(int line) const
 void TControllersFrame::SetLineText(int line, const QString &text)
 {
     ListBoxControllerList->item(line)->setText(text);
+    RefreshMark(line);
+}
+
+void TControllersFrame::RefreshMark(int line)
+{
+    QListWidgetItem *item = ListBoxControllerList->item(line);
+    if (!store || store->Record(line).ip_address.IsEmpty()) {
+        item->setIcon(QIcon());
+        item->setToolTip(QString());
+        return;
+    }
+    UnitMarks::Unwritten unwritten{};
+    for (int section = 0; section < EditorSectionCount; ++section)
+        unwritten[std::size_t(section)] = editor->IsUnwritten(line, EditorSection(section));
+    item->setIcon(marks.Icon(line, unwritten));
+    item->setToolTip(marks.ToolTip(line, unwritten));
+}
+
+void TControllersFrame::RefreshMarks()
+{
+    for (int line = 0; line < TControllersConfig::SlotCount; ++line)
+        RefreshMark(line);
+}
+
+void TControllersFrame::SetLastJob(int slot, int job, bool failed, const QString &result)
+{
+    marks.SetLastJob(slot, {UnitMarks::JobName(job), failed, result, QDateTime::currentDateTime()});
+    RefreshMark(slot);
+}
+
+void TControllersFrame::ClearLastJobs()
+{
+    marks.Clear();
+    RefreshMarks();
+}
+
+void TControllersFrame::SetSiteJobRunning(bool running)
+{
+    siteJobRunning = running;
+    if (running) {
+        DisableCommands();
+        ListBoxControllerList->setEnabled(false);
+    } else {
+        ListBoxControllerList->setEnabled(true);
+        for (int line = 0; line < TControllersConfig::SlotCount; ++line)
+            SetLineText(line, store->Record(line).location.Text());
+        // The current unit may have changed under the editor: show it anew.
+        OnListBoxControllerListClick();
+    }
+    editor->SetSiteJobRunning(running);
+    Q_EMIT JobRunning(running);
 }
 
 void TControllersFrame::SelectLine(int line)
@@ -266,8 +320,12 @@ bool TControllersFrame::RunJob(int job)
 {
     // A second command before the first job's start step has run (a quick double click) must
     // not touch the connection, which already belongs to the worker.
-    if (worker->IsBusy() || !ConnectCurrentUnit())
+    if (worker->IsBusy() || siteJobRunning)
         return false;
+    if (!ConnectCurrentUnit()) {
+        SetLastJob(store->CurrentIndex(), job, true, client->ErrorText());
+        return false;
+    }
     if (!worker->RequestJob(client.get(), job)) {
         client->Disconnect();
         return false;
@@ -319,6 +377,7 @@ void TControllersFrame::JobFinished(const JobOutcome &outcome)
 
     const QString message =
         OutcomeMessage(outcome, store->location(), client->Host(), client->Port());
+    SetLastJob(store->CurrentIndex(), outcome.job, !outcome.Succeeded(), message);
     if (!message.isEmpty()) {
         // Told once the job's end step has returned and the worker is free again.
         QTimer::singleShot(0, this, [message] { ShowErrorMessage(message); });
@@ -347,6 +406,7 @@ void TControllersFrame::OnButtonMoveUpClick()
         return;
     store->SwapRecords(line - 1, line);
     editor->SwapUnwritten(line - 1, line);
+    marks.Swap(line - 1, line);
     const QString above = LineText(line - 1);
     SetLineText(line - 1, LineText(line));
     SetLineText(line, above);
@@ -361,6 +421,7 @@ void TControllersFrame::OnButtonMoveDownClick()
         return;
     store->SwapRecords(line, line + 1);
     editor->SwapUnwritten(line, line + 1);
+    marks.Swap(line, line + 1);
     const QString below = LineText(line + 1);
     SetLineText(line + 1, LineText(line));
     SetLineText(line, below);
@@ -388,6 +449,8 @@ void TControllersFrame::OnButtonDeleteClick()
     SelectLine(line);
     store->DeleteRecord(line);
     editor->DeleteUnwritten(line);
+    marks.Delete(line);
+    RefreshMarks();
     OnListBoxControllerListClick();
 }
 

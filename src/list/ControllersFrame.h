@@ -3,6 +3,7 @@
 #include "CompanionPrograms.h"
 #include "ControllerListPort.h"
 #include "JobObserver.h"
+#include "UnitMarks.h"
 
 #include <QFrame>
 
@@ -64,6 +65,19 @@ public:
     static QString OutcomeMessage(const JobOutcome &outcome, const QString &unitName,
                                   const QString &address, quint16 port);
 
+    // A site-wide job locks the list and the editor as a single job does, and gives them back
+    // with the lines showing the units as the store holds them.
+    void SetSiteJobRunning(bool running);
+    bool IsSiteJobRunning() const { return siteJobRunning; }
+    // How the last job with the unit in `slot` ended, for its mark in the list.
+    void SetLastJob(int slot, int job, bool failed, const QString &result);
+    // A new site: no unit has a job behind it.
+    void ClearLastJobs();
+    const UnitMarks &Marks() const { return marks; }
+    // The mark and its tooltip before a line's name.
+    void RefreshMark(int line);
+    void RefreshMarks();
+
     // The started companion programs; tests point it at their own program folder.
     CompanionPrograms &Companions() { return companions; }
 
@@ -91,6 +105,8 @@ private:
     TCtrlConfigThread *worker = nullptr;
     std::unique_ptr<LinkClient> client;
     CompanionPrograms companions;
+    UnitMarks marks;
+    bool siteJobRunning = false;
 
     QListWidget *ListBoxControllerList;
     EntryEdit *EditIPAddress;

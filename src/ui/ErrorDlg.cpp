@@ -64,6 +64,8 @@ TErrorDlg::TErrorDlg(QWidget *over)
 void TErrorDlg::SetMode(int mode)
 {
     setWindowTitle(QStringLiteral("Správa"));
+    if (mode == ModeMessage)
+        return;
     if (mode == ModeContinueCancel) {
         ButtonContinue->setText(QStringLiteral("Pokračovať"));
         ButtonCancel->setText(QStringLiteral("Zrušiť"));

@@ -20,7 +20,8 @@ public:
     enum Mode
     {
         ModeContinueCancel = 1,
-        ModeYesNo = 2
+        ModeYesNo = 2,
+        ModeMessage = 3 // "Správa" with the one "OK": a message that is no error
     };
     enum ModalResult
     {

@@ -9,3 +9,12 @@ void ShowErrorMessage(const QString &message)
         dialog.AddLine(line);
     dialog.ShowModal();
 }
+
+void ShowInfoMessage(const QString &message)
+{
+    TErrorDlg dialog;
+    dialog.SetMode(TErrorDlg::ModeMessage);
+    for (const QString &line : message.split(u'\n'))
+        dialog.AddLine(line);
+    dialog.ShowModal();
+}

@@ -1,0 +1,334 @@
+#include "CompareWindow.h"
+
+#include "ControllersConfig.h"
+#include "ControllersFrame.h"
+#include "CtrlDataFrame.h"
+#include "JobOutcomeText.h"
+#include "MessageBox.h"
+#include "ScopedCurrentSlot.h"
+#include "UiFont.h"
+#include "WireSections.h"
+
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QThread>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <atomic>
+
+namespace {
+
+LinkTimeouts compareTimeouts;
+
+constexpr const char *PageNames[EditorSectionCount] = {"Addresses", "Routing", "Clock", "Logger"};
+
+// Every section a write can send.
+unsigned ComparedSections()
+{
+    unsigned sections = 0;
+    for (int page = 0; page < EditorSectionCount; ++page)
+        sections |= SectionsOfJob(WriteJobOf(EditorSection(page)));
+    return sections;
+}
+
+// Copies what a write of the page sends from `from` into the current record, as a read of the
+// unit would store it (the unit's own address through the renaming setter).
+void CopyPage(EditorSection page, const ControllerRecord &from, TControllersConfig &to)
+{
+    switch (page) {
+    case AddressesSection:
+        to.set_cu_ip_addr(from.cu_ip_addr.View());
+        to.set_hostname(from.hostname.View());
+        to.set_mask(from.mask.View());
+        to.set_gateway(from.gateway.View());
+        to.set_dns(from.dns.View());
+        to.set_dns2(from.dns2.View());
+        to.set_location(from.location.View());
+        to.set_dali_address(from.dali_address);
+        break;
+    case RoutingSection:
+        for (int i = 0; i < UnitTableSize; ++i)
+            to.set_router_address(i, from.router_address[i]);
+        for (int i = 0; i < RouteSourceCount; ++i)
+            to.set_router_routes(i, from.router_routes[i]);
+        break;
+    case ClockSection:
+        to.set_server_name(from.server_name.View());
+        to.set_server_enebled(from.server_enebled);
+        to.set_time_zone(from.time_zone);
+        to.set_dst_dlt_change(from.dst_dlt_change);
+        to.set_day_light_offset(from.day_light_offset);
+        to.set_dlt_begin(from.dlt_begin);
+        to.set_dlt_end(from.dlt_end);
+        break;
+    case LoggerSection:
+        for (int i = 0; i < LuminaireCount; ++i)
+            to.set_max_powers(i, from.max_powers[i]);
+        to.set_active(from.active);
+        break;
+    }
+}
+
+} // namespace
+
+TCompareWindow::TCompareWindow(TControllersFrame *list, TCtrlDataFrame *editor,
+                               TControllersConfig &store, QWidget *parent)
+    : QDialog(parent), list(list), editor(editor), store(store), slot(store.CurrentIndex()),
+      record(store.Record(store.CurrentIndex()))
+{
+    setObjectName(QStringLiteral("CompareWindow"));
+    setWindowTitle(QStringLiteral("Porovnanie s jednotkou"));
+    setFont(UiFont());
+    resize(700, 520);
+}
+
+TCompareWindow::~TCompareWindow() = default;
+
+void TCompareWindow::SetTimeouts(const LinkTimeouts &timeouts)
+{
+    compareTimeouts = timeouts;
+}
+
+EditorSection TCompareWindow::PageOfSection(int wireSection)
+{
+    for (int page = 0; page < EditorSectionCount; ++page) {
+        if (SectionsOfJob(WriteJobOf(EditorSection(page))) & (1u << wireSection))
+            return EditorSection(page);
+    }
+    return AddressesSection;
+}
+
+QString TCompareWindow::FieldCaption(const QString &field)
+{
+    static const QRegularExpression indexed(QStringLiteral("^(\\w+)\\[(\\d+)\\](?:\\.(\\w+))?$"));
+    const QRegularExpressionMatch match = indexed.match(field);
+    if (match.hasMatch()) {
+        const QString table = match.captured(1);
+        const int index = match.captured(2).toInt();
+        if (table == u"max_powers")
+            return QStringLiteral("Svietidlo %1").arg(index);
+        if (table == u"router_address")
+            return QStringLiteral("Riadiaca jednotka %1").arg(index);
+        return {};
+    }
+    struct Caption
+    {
+        QStringView field;
+        QStringView caption;
+    };
+    static constexpr Caption captions[] = {
+        {u"location", u"Názov - umiestnenie riadiacej jednotky"},
+        {u"cu_ip_addr", u"Adresa"},
+        {u"mask", u"Mask"},
+        {u"gateway", u"Gateway"},
+        {u"dns", u"DNS"},
+        {u"dns2", u"DNS 2"},
+        {u"server_name", u"Server"},
+        {u"server_enebled", u"Synchronizovať s NTP serverom"},
+        {u"time_zone", u"Časové pásmo UTC"},
+        {u"dst_dlt_change", u"Automatický prechod na letný čas"},
+    };
+    for (const Caption &caption : captions) {
+        if (caption.field == field)
+            return caption.caption.toString();
+    }
+    const QStringList parts = field.split(u'.');
+    if (parts.size() == 2 && (parts[0] == u"dlt_begin" || parts[0] == u"dlt_end")) {
+        const QString rule = parts[0] == u"dlt_begin" ? QStringLiteral("Začiatok letného času")
+                                                      : QStringLiteral("Koniec letného času");
+        static constexpr Caption parts2[] = {{u"year", u"Rok"},    {u"month", u"Mesiac"},
+                                             {u"day", u"Deň"},     {u"weekday", u"Deň v týždni"},
+                                             {u"hour", u"Hodina"}, {u"minute", u"Minúta"}};
+        for (const Caption &part : parts2) {
+            if (part.field == parts[1])
+                return QStringLiteral("%1 – %2").arg(rule, part.caption);
+        }
+    }
+    return {};
+}
+
+void TCompareWindow::Run()
+{
+    if (!ReadUnit())
+        return;
+    if (readBack.differences.isEmpty()) {
+        ShowInfoMessage(
+            QStringLiteral("Riadiaca jednotka %1 obsahuje to isté ako záznam v "
+                           "zozname.")
+                .arg(UnitLabel(record.location.Text(), record.ip_address.Text(), record.ip_port)));
+        return;
+    }
+    Build();
+    exec();
+    if (pageToWrite >= 0)
+        editor->WriteSection(EditorSection(pageToWrite));
+}
+
+bool TCompareWindow::ReadUnit()
+{
+    // The read runs beside the window, which keeps answering meanwhile; a small box says what
+    // is going on and can stop it.
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    const QString host = record.ip_address.Text();
+    const quint16 port = record.ip_port;
+    const ControllerRecord compared = record;
+    UnitReadBack result;
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        result =
+            ReadBackAndCompare(compared, host, port, ComparedSections(), compareTimeouts, &cancel);
+        done.store(true, std::memory_order_release);
+    }));
+
+    QDialog progress(parentWidget());
+    progress.setObjectName(QStringLiteral("CompareProgress"));
+    progress.setWindowTitle(QStringLiteral("Porovnať s jednotkou"));
+    progress.setFont(UiFont());
+    auto *layout = new QVBoxLayout(&progress);
+    auto *label = new QLabel(QStringLiteral("Číta sa riadiaca jednotka %1…")
+                                 .arg(UnitLabel(record.location.Text(), host, port)),
+                             &progress);
+    layout->addWidget(label);
+    auto *stop = new QPushButton(QStringLiteral("Zastaviť"), &progress);
+    stop->setObjectName(QStringLiteral("ButtonStop"));
+    layout->addWidget(stop, 0, Qt::AlignRight);
+    connect(stop, &QPushButton::clicked, &progress, [&] { cancel.store(true); });
+    progress.setModal(true);
+    connect(reader.get(), &QThread::finished, &progress, &QDialog::accept, Qt::QueuedConnection);
+    reader->start();
+    progress.show();
+    // Closed only by the reader's end: the user's stop makes the read end soon.
+    QEventLoop wait;
+    connect(reader.get(), &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+    if (!done.load(std::memory_order_acquire))
+        wait.exec();
+    reader->wait();
+    progress.hide();
+    readBack = result;
+
+    const QString unit = UnitLabel(record.location.Text(), host, port);
+    if (!readBack.connected) {
+        ShowErrorMessage(readBack.connectError);
+        list->SetLastJob(slot, JobReadAll, true, readBack.connectError);
+        return false;
+    }
+    if (!readBack.Complete()) {
+        if (readBack.read.reason == JobOutcome::StopReason::Cancelled)
+            return false;
+        QStringList lines = DescribeJobOutcome(readBack.read, unit).sentences;
+        lines << QStringLiteral("Jednotku nemožno porovnať so záznamom.");
+        ShowErrorMessage(lines.join(u'\n'));
+        return false;
+    }
+    return true;
+}
+
+void TCompareWindow::Build()
+{
+    auto *content = new QWidget;
+    auto *pages = new QVBoxLayout(content);
+    auto *intro = new QLabel(
+        QStringLiteral("Riadiaca jednotka %1 sa líši od záznamu v zozname:")
+            .arg(UnitLabel(record.location.Text(), record.ip_address.Text(), record.ip_port)),
+        content);
+    intro->setObjectName(QStringLiteral("LabelCompareUnit"));
+    intro->setWordWrap(true);
+    pages->addWidget(intro);
+
+    for (int page = 0; page < EditorSectionCount; ++page) {
+        QList<FieldDifference> differences;
+        for (const FieldDifference &difference : readBack.differences) {
+            if (PageOfSection(difference.section) == page)
+                differences << difference;
+        }
+        if (differences.isEmpty())
+            continue;
+        const QString name = QString::fromLatin1(PageNames[page]);
+        auto *group = new QGroupBox(SectionPageTitle(EditorSection(page)).toString(), content);
+        group->setObjectName(QStringLiteral("GroupCompare") + name);
+        auto *rows = new QTreeWidget(group);
+        rows->setObjectName(QStringLiteral("ListCompare") + name);
+        rows->setRootIsDecorated(false);
+        rows->setUniformRowHeights(true);
+        rows->setSelectionMode(QAbstractItemView::NoSelection);
+        rows->setHeaderLabels(
+            {QStringLiteral("Položka"), QStringLiteral("V zozname"), QStringLiteral("V jednotke")});
+        rows->setColumnWidth(0, 300);
+        rows->setColumnWidth(1, 160);
+        for (const FieldDifference &difference : differences) {
+            auto *line = new QTreeWidgetItem(rows);
+            const QString caption = FieldCaption(difference.field);
+            line->setText(0, caption.isEmpty()
+                                 ? difference.field
+                                 : QStringLiteral("%1 (%2)").arg(caption, difference.field));
+            line->setText(1, difference.fileValue);
+            line->setText(2, difference.unitValue);
+        }
+        const int shown = int(std::min<qsizetype>(differences.size(), 8));
+        rows->setMinimumHeight(rows->header()->sizeHint().height() +
+                               shown * rows->sizeHintForRow(0) + 2 * rows->frameWidth() + 4);
+        auto *take = new QPushButton(QStringLiteral("Prevziať z jednotky"), group);
+        take->setObjectName(QStringLiteral("ButtonTake") + name);
+        auto *write = new QPushButton(QStringLiteral("Zapísať do jednotky"), group);
+        write->setObjectName(QStringLiteral("ButtonWrite") + name);
+        connect(take, &QPushButton::clicked, this,
+                [this, page] { TakeFromUnit(EditorSection(page)); });
+        connect(write, &QPushButton::clicked, this,
+                [this, page] { WriteToUnit(EditorSection(page)); });
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(take);
+        buttons->addWidget(write);
+        auto *layout = new QVBoxLayout(group);
+        layout->addWidget(rows);
+        layout->addLayout(buttons);
+        pages->addWidget(group);
+        groups[std::size_t(page)] = group;
+        takeButtons[std::size_t(page)] = take;
+        writeButtons[std::size_t(page)] = write;
+    }
+    pages->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto *close = new QPushButton(QStringLiteral("Zavrieť"), this);
+    close->setObjectName(QStringLiteral("ButtonClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(close, 0, Qt::AlignRight);
+}
+
+void TCompareWindow::TakeFromUnit(EditorSection page)
+{
+    {
+        const ScopedCurrentSlot unit(store, slot);
+        CopyPage(page, readBack.unit, store);
+    }
+    // The record now holds what the unit does: nothing of the page is left to write.
+    editor->SectionWritten(slot, page);
+    editor->SetModified();
+    list->SetLineText(slot, store.Record(slot).location.Text());
+    editor->RefreshPage();
+    takeButtons[std::size_t(page)]->setEnabled(false);
+    writeButtons[std::size_t(page)]->setEnabled(false);
+    groups[std::size_t(page)]->setTitle(
+        QStringLiteral("%1 – prevzaté z jednotky").arg(SectionPageTitle(page)));
+}
+
+void TCompareWindow::WriteToUnit(EditorSection page)
+{
+    // Written once the window is closed, as "Zapísať" on the page does, with its progress and
+    // message in the main window.
+    pageToWrite = page;
+    accept();
+}

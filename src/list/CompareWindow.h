@@ -1,0 +1,60 @@
+#pragma once
+
+#include "EditorSection.h"
+#include "UnitComparison.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <array>
+
+class QGroupBox;
+class QPushButton;
+class TControllersConfig;
+class TControllersFrame;
+class TCtrlDataFrame;
+
+// "Porovnať s jednotkou": reads the current unit beside the window, without touching the
+// store, and shows where it differs from the unit's record, page by page. Each page with
+// differences offers to take the unit's values into the record or to write the record's.
+class TCompareWindow final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TCompareWindow)
+
+public:
+    TCompareWindow(TControllersFrame *list, TCtrlDataFrame *editor, TControllersConfig &store,
+                   QWidget *parent = nullptr);
+    ~TCompareWindow() override;
+
+    // Reads the unit and tells the result: a message when the unit cannot be read or holds
+    // what the record says, this window otherwise. Returns when the user is done with it; a
+    // write the user asked for has been started then.
+    void Run();
+
+    // Tests shorten the waits.
+    static void SetTimeouts(const LinkTimeouts &timeouts);
+
+    // The pages' caption of a field named as the file names it, empty where the page has none.
+    static QString FieldCaption(const QString &field);
+    // The page that shows the wire section.
+    static EditorSection PageOfSection(int wireSection);
+
+    void TakeFromUnit(EditorSection page);
+    void WriteToUnit(EditorSection page);
+
+private:
+    bool ReadUnit();
+    void Build();
+
+    TControllersFrame *list;
+    TCtrlDataFrame *editor;
+    TControllersConfig &store;
+    int slot;
+    ControllerRecord record;
+    UnitReadBack readBack;
+    std::array<QGroupBox *, EditorSectionCount> groups{};
+    std::array<QPushButton *, EditorSectionCount> takeButtons{};
+    std::array<QPushButton *, EditorSectionCount> writeButtons{};
+    int pageToWrite = -1;
+};

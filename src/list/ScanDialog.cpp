@@ -1,0 +1,272 @@
+#include "ScanDialog.h"
+
+#include "ControllersConfig.h"
+#include "MessageBox.h"
+#include "ScopedCurrentSlot.h"
+#include "UiFont.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column
+{
+    AddressColumn,
+    PortColumn,
+    NameColumn,
+    OwnAddressColumn,
+    VersionColumn,
+    InListColumn
+};
+
+constexpr quint16 UnitPort = 50000;
+
+int SlotOfAddress(const TControllersConfig &store, const QString &address)
+{
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+        if (store.Record(slot).ip_address.View() == address)
+            return slot;
+    }
+    return -1;
+}
+
+int FreeSlot(const TControllersConfig &store)
+{
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+        if (store.Record(slot).ip_address.IsEmpty())
+            return slot;
+    }
+    return -1;
+}
+
+} // namespace
+
+TScanDialog::TScanDialog(TControllersConfig &store, QWidget *parent)
+    : QDialog(parent), store(store), EditFrom(new QLineEdit(this)), EditTo(new QLineEdit(this)),
+      EditScanPort(new QLineEdit(this)),
+      ButtonSearch(new QPushButton(QStringLiteral("Hľadať"), this)),
+      LabelScanState(new QLabel(this)), ListFoundUnits(new QTreeWidget(this)),
+      ButtonAddSelected(new QPushButton(QStringLiteral("Pridať vybrané"), this)),
+      ButtonClose(new QPushButton(QStringLiteral("Zavrieť"), this))
+{
+    setObjectName(QStringLiteral("ScanDialog"));
+    setWindowTitle(QStringLiteral("Vyhľadať jednotky"));
+    setFont(UiFont());
+    resize(640, 400);
+
+    EditFrom->setObjectName(QStringLiteral("EditFrom"));
+    EditTo->setObjectName(QStringLiteral("EditTo"));
+    EditScanPort->setObjectName(QStringLiteral("EditScanPort"));
+    EditScanPort->setValidator(new QIntValidator(0, 65535, EditScanPort));
+    EditScanPort->setMaxLength(5);
+    EditScanPort->setText(QString::number(UnitPort));
+    for (QLineEdit *edit : {EditFrom, EditTo})
+        edit->setMaxLength(15);
+    ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));
+    ButtonSearch->setDefault(true);
+    LabelScanState->setObjectName(QStringLiteral("LabelScanState"));
+    ListFoundUnits->setObjectName(QStringLiteral("ListFoundUnits"));
+    ListFoundUnits->setRootIsDecorated(false);
+    ListFoundUnits->setUniformRowHeights(true);
+    ListFoundUnits->setHeaderLabels({QStringLiteral("Adresa"), QStringLiteral("Port"),
+                                     QStringLiteral("Názov"), QStringLiteral("Vlastná adresa"),
+                                     QStringLiteral("Verzia"), QStringLiteral("V zozname")});
+    ListFoundUnits->setColumnWidth(AddressColumn, 120);
+    ListFoundUnits->setColumnWidth(PortColumn, 55);
+    ListFoundUnits->setColumnWidth(NameColumn, 180);
+    ListFoundUnits->setColumnWidth(OwnAddressColumn, 110);
+    ListFoundUnits->setColumnWidth(VersionColumn, 60);
+    ButtonAddSelected->setObjectName(QStringLiteral("ButtonAddSelected"));
+    ButtonAddSelected->setEnabled(false);
+    ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+
+    auto *range = new QHBoxLayout;
+    const auto caption = [this](const char *name, const QString &text, QWidget *buddy) {
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setBuddy(buddy);
+        return label;
+    };
+    range->addWidget(caption("LabelFrom", QStringLiteral("&Od"), EditFrom));
+    range->addWidget(EditFrom);
+    range->addWidget(caption("LabelTo", QStringLiteral("&Do"), EditTo));
+    range->addWidget(EditTo);
+    range->addWidget(caption("LabelScanPort", QStringLiteral("&Port"), EditScanPort));
+    range->addWidget(EditScanPort);
+    EditScanPort->setMaximumWidth(60);
+    range->addWidget(ButtonSearch);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(LabelScanState, 1);
+    buttons->addWidget(ButtonAddSelected);
+    buttons->addWidget(ButtonClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(range);
+    layout->addWidget(ListFoundUnits, 1);
+    layout->addLayout(buttons);
+
+    connect(ButtonSearch, &QPushButton::clicked, this, &TScanDialog::OnButtonSearchClick);
+    connect(ButtonAddSelected, &QPushButton::clicked, this, &TScanDialog::OnButtonAddSelectedClick);
+    connect(ButtonClose, &QPushButton::clicked, this, &TScanDialog::reject);
+    connect(ListFoundUnits, &QTreeWidget::itemChanged, this, [this] {
+        bool any = false;
+        for (int i = 0; i < ListFoundUnits->topLevelItemCount(); ++i)
+            any = any || ListFoundUnits->topLevelItem(i)->checkState(AddressColumn) == Qt::Checked;
+        ButtonAddSelected->setEnabled(any && !IsScanning());
+    });
+    SuggestRange();
+}
+
+TScanDialog::~TScanDialog() = default;
+
+void TScanDialog::SuggestRange()
+{
+    QString network = QStringLiteral("192.168.1");
+    const ControllerRecord &current = store.Record(store.CurrentIndex());
+    int used = current.ip_address.IsEmpty() ? -1 : store.CurrentIndex();
+    for (int slot = 0; used < 0 && slot < TControllersConfig::SlotCount; ++slot) {
+        if (!store.Record(slot).ip_address.IsEmpty())
+            used = slot;
+    }
+    if (used >= 0) {
+        const QString address = store.Record(used).ip_address.Text();
+        network = address.left(address.lastIndexOf(u'.'));
+    }
+    EditFrom->setText(network + QStringLiteral(".1"));
+    EditTo->setText(network + QStringLiteral(".254"));
+}
+
+void TScanDialog::OnButtonSearchClick()
+{
+    if (IsScanning())
+        return;
+    const QString to = EditTo->text().trimmed().isEmpty() ? EditFrom->text() : EditTo->text();
+    const std::optional<ScanRange> range = ScanRangeOf(EditFrom->text().trimmed(), to.trimmed());
+    if (!range) {
+        ShowErrorMessage(QStringLiteral("Zadajte rozsah adries, napríklad od 192.168.1.1 do "
+                                        "192.168.1.254."));
+        return;
+    }
+    if (range->Count() > MaxScanAddresses) {
+        ShowErrorMessage(QStringLiteral("Rozsah má %1 adries; prehľadať možno najviac %2 naraz.")
+                             .arg(range->Count())
+                             .arg(MaxScanAddresses));
+        return;
+    }
+    bool isNumber = false;
+    const uint port = EditScanPort->text().toUInt(&isNumber);
+    if (!isNumber || port < 1 || port > 65535) {
+        ShowErrorMessage(QStringLiteral("Zadajte port riadiacej jednotky, číslo od 1 do 65535."));
+        return;
+    }
+    found.clear();
+    ListFoundUnits->clear();
+    ButtonSearch->setEnabled(false);
+    ButtonAddSelected->setEnabled(false);
+    scan = std::make_unique<UnitScan>(*range, quint16(port), options);
+    connect(scan.get(), &UnitScan::Progress, this, &TScanDialog::OnScanProgress);
+    connect(scan.get(), &UnitScan::Finished, this, &TScanDialog::OnScanFinished,
+            Qt::QueuedConnection);
+    scan->Start();
+    OnScanProgress();
+}
+
+void TScanDialog::OnScanProgress()
+{
+    if (!scan)
+        return;
+    LabelScanState->setText(QStringLiteral("Hľadá sa… %1 / %2 adries, nájdené: %3")
+                                .arg(scan->AddressesDone())
+                                .arg(scan->AddressesTotal())
+                                .arg(scan->Found().size()));
+}
+
+void TScanDialog::OnScanFinished()
+{
+    if (!scan)
+        return;
+    found = scan->Found();
+    scan.release()->deleteLater();
+    ButtonSearch->setEnabled(true);
+    LabelScanState->setText(
+        found.isEmpty() ? QStringLiteral("Nenašla sa žiadna riadiaca jednotka.")
+                        : QStringLiteral("Nájdené riadiace jednotky: %1").arg(found.size()));
+    ShowFound();
+    Q_EMIT ScanFinished();
+}
+
+void TScanDialog::ShowFound()
+{
+    const QSignalBlocker filling(ListFoundUnits);
+    ListFoundUnits->clear();
+    bool any = false;
+    for (const FoundUnit &unit : found) {
+        auto *line = new QTreeWidgetItem(ListFoundUnits);
+        line->setText(AddressColumn, unit.host);
+        line->setText(PortColumn, QString::number(unit.port));
+        line->setText(NameColumn, unit.name);
+        line->setText(OwnAddressColumn, unit.ownAddress);
+        line->setText(VersionColumn, unit.VersionText());
+        const bool inList = SlotOfAddress(store, unit.host) >= 0;
+        line->setText(InListColumn, inList ? QStringLiteral("áno") : QString());
+        line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+        line->setCheckState(AddressColumn, inList ? Qt::Unchecked : Qt::Checked);
+        if (inList) {
+            for (int column = 0; column < ListFoundUnits->columnCount(); ++column)
+                line->setForeground(column, palette().brush(QPalette::Disabled, QPalette::Text));
+        }
+        any = any || !inList;
+    }
+    ButtonAddSelected->setEnabled(any);
+}
+
+void TScanDialog::OnButtonAddSelectedClick()
+{
+    QList<int> added;
+    int left = 0;
+    for (int i = 0; i < ListFoundUnits->topLevelItemCount() && i < found.size(); ++i) {
+        QTreeWidgetItem *line = ListFoundUnits->topLevelItem(i);
+        const FoundUnit &unit = found.at(i);
+        if (line->checkState(AddressColumn) != Qt::Checked || SlotOfAddress(store, unit.host) >= 0)
+            continue;
+        const int slot = FreeSlot(store);
+        if (slot < 0) {
+            ++left;
+            continue;
+        }
+        {
+            const ScopedCurrentSlot newUnit(store, slot);
+            store.set_ip_address(unit.host);
+            store.set_ip_port(unit.port);
+            store.set_location(unit.name);
+            // A new slot: no other unit's table refers to it yet.
+            store.set_cu_ip_addr_plain(unit.ownAddress);
+        }
+        added << slot;
+    }
+    ShowFound();
+    if (!added.isEmpty())
+        Q_EMIT UnitsAdded(added);
+    if (left > 0) {
+        ShowErrorMessage(QStringLiteral("V zozname nie je voľné miesto pre ďalšie riadiace "
+                                        "jednotky; nepridané: %1.")
+                             .arg(left));
+    }
+}
+
+void TScanDialog::reject()
+{
+    // Closing stops the scan; its threads are let go before the dialog goes.
+    if (scan) {
+        scan->Stop();
+        scan.reset();
+    }
+    QDialog::reject();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "UnitScan.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class TControllersConfig;
+
+// "Vyhľadať jednotky": looks for units on a range of addresses at one port and puts the ones
+// the user checks into free slots of the list.
+class TScanDialog final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TScanDialog)
+
+public:
+    TScanDialog(TControllersConfig &store, QWidget *parent = nullptr);
+    ~TScanDialog() override;
+
+    // Tests shorten the scan's waits.
+    void SetScanOptions(const ScanOptions &scanOptions) { options = scanOptions; }
+    bool IsScanning() const { return scan && scan->IsRunning(); }
+
+    void OnButtonSearchClick();
+    void OnButtonAddSelectedClick();
+
+Q_SIGNALS:
+    // Units were put into these slots (address, port, name and own address).
+    void UnitsAdded(const QList<int> &slots);
+    void ScanFinished();
+
+protected:
+    void reject() override;
+
+private:
+    void OnScanProgress();
+    void OnScanFinished();
+    void ShowFound();
+    // A range around the units the list holds, or the usual office network.
+    void SuggestRange();
+
+    TControllersConfig &store;
+    ScanOptions options;
+    std::unique_ptr<UnitScan> scan;
+    QList<FoundUnit> found;
+
+    QLineEdit *EditFrom;
+    QLineEdit *EditTo;
+    QLineEdit *EditScanPort;
+    QPushButton *ButtonSearch;
+    QLabel *LabelScanState;
+    QTreeWidget *ListFoundUnits;
+    QPushButton *ButtonAddSelected;
+    QPushButton *ButtonClose;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "UnitBatch.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class TBatchWindow;
+class TControllersConfig;
+class TControllersFrame;
+class TCtrlConfigThread;
+class TCtrlDataFrame;
+class QWidget;
+
+// The window's jobs on the whole site: read every unit, write every unit's unwritten sections,
+// set every unit's clock to the computer's. Each runs on many units at once beside the window,
+// shows its units in "Priebeh" and locks the list and the editor as a single job does.
+class TSiteJobs final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TSiteJobs)
+
+public:
+    TSiteJobs(TControllersFrame *list, TCtrlDataFrame *editor, TControllersConfig *store,
+              TCtrlConfigThread *worker, QWidget *window);
+    ~TSiteJobs() override;
+
+    // False when nothing started (a refused edit, the worker busy, no unit to work on).
+    bool ReadAll();
+    bool WriteAllChanges();
+    bool SetComputerTimeInAll();
+
+    bool IsRunning() const { return batch != nullptr; }
+    void Stop();
+
+    // Tests shorten the waits and choose how many units run at once.
+    void SetOptions(const BatchOptions &batchOptions) { options = batchOptions; }
+    TBatchWindow *Window() const { return window; }
+
+Q_SIGNALS:
+    // A job started (true) and ended with its results in the store (false).
+    void Running(bool running);
+
+private:
+    enum class Kind
+    {
+        Read,
+        Write,
+        ClockNow
+    };
+    bool Start(Kind kind);
+    void OnFinished();
+
+    TControllersFrame *list;
+    TCtrlDataFrame *editor;
+    TControllersConfig *store;
+    TCtrlConfigThread *worker;
+    QWidget *owner;
+    QPointer<TBatchWindow> window;
+    std::unique_ptr<UnitBatch> batch;
+    BatchOptions options;
+    Kind kind = Kind::Read;
+};
