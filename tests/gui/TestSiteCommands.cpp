@@ -1,0 +1,394 @@
+// The window's work on the whole site: reading, writing and setting the clocks of many units at
+// once, finding units, comparing one with its record, and each unit's mark in the list.
+
+#include "BatchWindow.h"
+#include "CompareWindow.h"
+#include "ControllersConfig.h"
+#include "LinkFrame.h"
+#include "ScanDialog.h"
+#include "SiteJobs.h"
+#include "UnitSimulator.h"
+#include "WindowDriver.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Simulated units on 127.0.0.1, 127.0.0.2, ... all at one port, as a site's units are; each
+// has a name and an own address of its own.
+struct Site
+{
+    std::vector<std::unique_ptr<UnitSimulator>> units;
+    quint16 port = 0;
+
+    bool Start(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            auto unit = std::make_unique<UnitSimulator>();
+            const QHostAddress address(QStringLiteral("127.0.0.%1").arg(i + 1));
+            if (!unit->Listen(address, port))
+                return false;
+            port = unit->Port();
+            unit->Unit().set_location(QStringLiteral("Budova %1").arg(QChar(u'A' + i)));
+            unit->Unit().set_cu_ip_addr_plain(QStringLiteral("10.9.0.%1").arg(i + 1));
+            units.push_back(std::move(unit));
+        }
+        return true;
+    }
+    UnitSimulator &operator[](int i) { return *units[std::size_t(i)]; }
+};
+
+// Puts units into the list as a file would: address, port and a name the units do not have.
+void ListUnits(WindowDriver &w, const QStringList &addresses, quint16 port)
+{
+    TControllersConfig &store = w.Store();
+    for (int i = 0; i < addresses.size(); ++i) {
+        store.SetCurrentIndex(i);
+        store.set_ip_address(addresses[i]);
+        store.set_ip_port(port);
+        store.set_location(QStringLiteral("Zo súboru %1").arg(i));
+        w.List()->SetLineText(i, store.location());
+    }
+    store.SetCurrentIndex(0);
+    w.SelectLine(0);
+}
+
+BatchOptions ShortWaits()
+{
+    BatchOptions options;
+    options.timeouts = WindowDriver::TestTimeouts();
+    return options;
+}
+
+bool WaitSiteJob(WindowDriver &w)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Form().SiteJobs().IsRunning(), 60000);
+    return true;
+}
+
+TBatchWindow *Progress(WindowDriver &w)
+{
+    return w.Form().SiteJobs().Window();
+}
+
+QStringList Column(QTreeWidget *tree, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(column);
+    return texts;
+}
+
+QStringList States(WindowDriver &w)
+{
+    return Column(Progress(w)->findChild<QTreeWidget *>("ListBatchUnits"), 2);
+}
+
+// The unit received a write of the section with its closing frame.
+bool WriteClosed(const UnitSimulator &unit, int section)
+{
+    bool sectionSeen = false;
+    for (const QByteArray &bytes : unit.ReceivedFrames()) {
+        LinkFrame frame;
+        frame.Assign(bytes);
+        if (frame.code() == section && frame.length() > 0)
+            sectionSeen = true;
+        if (frame.code() == CommandClose && sectionSeen)
+            return true;
+    }
+    return false;
+}
+
+template <typename T> T *TopLevel(const char *name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return qobject_cast<T *>(widget);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestSiteCommands final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { TErrorDlg::ClearNextAnswer(); }
+
+    // Every unit with an address is read at once; the list shows each one's result.
+    void readAllReadsEveryUnitAndMarksTheFailed()
+    {
+        Site site;
+        QVERIFY(site.Start(3));
+        site[2].SetDisconnectAfter(5);
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Form().SiteJobs().SetOptions(ShortWaits());
+        // The fourth unit's address has nobody listening.
+        ListUnits(w, {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}, site.port);
+
+        QSignalSpy running(&w.Form().SiteJobs(), &TSiteJobs::Running);
+        w.Find<QAction>("ReadAll")->trigger();
+        QCOMPARE(running.count(), 1);
+        // Locked as during a single job.
+        QVERIFY(!w.ListBox()->isEnabled());
+        QVERIFY(!w.Find<QAction>("ReadAll")->isEnabled());
+        QVERIFY(!w.Find<QAction>("Save")->isEnabled());
+        QVERIFY(Progress(w)->isVisible());
+        QCOMPARE(Progress(w)->windowTitle(), QStringLiteral("Priebeh"));
+        QVERIFY(Progress(w)->findChild<QPushButton *>("ButtonStop")->isVisible());
+        QVERIFY(WaitSiteJob(w));
+
+        QCOMPARE(States(w), QStringList({"Hotovo", "Hotovo", "Chyba", "Chyba"}));
+        QVERIFY(!Progress(w)->findChild<QPushButton *>("ButtonStop")->isVisible());
+        QVERIFY(Progress(w)->findChild<QPushButton *>("ButtonClose")->isVisible());
+        const QStringList reasons =
+            Column(Progress(w)->findChild<QTreeWidget *>("ListBatchUnits"), 3);
+        QVERIFY2(reasons[3].contains(QStringLiteral("127.0.0.4")), qPrintable(reasons[3]));
+        QVERIFY(reasons[0].isEmpty());
+
+        // Read units show their names; failed ones keep what they had.
+        QCOMPARE(w.ListBox()->item(0)->text(), QStringLiteral("Budova A"));
+        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Budova B"));
+        QCOMPARE(w.ListBox()->item(2)->text(), QStringLiteral("Zo súboru 2"));
+        QCOMPARE(w.Store().Record(1).cu_ip_addr.Text(), QStringLiteral("10.9.0.2"));
+        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.ListBox()->isEnabled());
+        QVERIFY(w.Find<QAction>("ReadAll")->isEnabled());
+        QVERIFY(w.ListBox()->item(3)->toolTip().contains(QStringLiteral("Čítanie – chyba")));
+        QVERIFY(w.ListBox()->item(0)->toolTip().contains(QStringLiteral("Čítanie – v poriadku")));
+        QVERIFY(!w.ListBox()->item(0)->icon().isNull());
+        QVERIFY(w.ListBox()->item(5)->icon().isNull());
+    }
+
+    // Each unit gets its unwritten sections; a section that did not arrive stays marked.
+    void writeAllChangesWritesTheMarkedSections()
+    {
+        Site site;
+        QVERIFY(site.Start(3));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Form().SiteJobs().SetOptions(ShortWaits());
+        ListUnits(w, {"127.0.0.1", "127.0.0.2", "127.0.0.3"}, site.port);
+        for (int line = 0; line < 3; ++line) {
+            w.SelectLine(line);
+            w.Type("EditLocation", QStringLiteral("Nový názov %1").arg(line));
+            QVERIFY(w.Editor()->IsUnwritten(line, AddressesSection));
+        }
+        // Unit 1 also has its logging changed; unit 2 drops every write.
+        w.SelectLine(1);
+        ShowEditorPage(w, EditorPages::Logger);
+        w.Type("EditBalast6", QStringLiteral("77"));
+        QVERIFY(w.Editor()->IsUnwritten(1, LoggerSection));
+        QVERIFY(w.ListBox()->item(1)->toolTip().contains(
+            QStringLiteral("Nezapísané zmeny: Adresy a verzia, Zaznamenávanie príkonu")));
+        site[2].SetDisconnectAfter(3);
+
+        w.Find<QAction>("WriteAllChanges")->trigger();
+        QVERIFY(WaitSiteJob(w));
+
+        QCOMPARE(States(w), QStringList({"Hotovo", "Hotovo", "Chyba"}));
+        QCOMPARE(site[0].Unit().location(), QStringLiteral("Nový názov 0"));
+        QCOMPARE(site[1].Unit().location(), QStringLiteral("Nový názov 1"));
+        QCOMPARE(site[1].Unit().max_powers(5), 77);
+        QVERIFY(!WriteClosed(site[0], SectionLogger)); // unit 0 had no logging change
+        QVERIFY(!w.Editor()->IsUnwritten(0, AddressesSection));
+        QVERIFY(!w.Editor()->IsUnwritten(1, LoggerSection));
+        QVERIFY(w.Editor()->IsUnwritten(2, AddressesSection));
+        QVERIFY(w.ListBox()->item(2)->toolTip().contains(QStringLiteral("chyba")));
+        QVERIFY(w.ListBox()->item(2)->toolTip().contains(QStringLiteral("Nezapísané zmeny")));
+
+        // Nothing left to write: the command says so.
+        TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
+        site[2].SetDisconnectAfter(0);
+        w.Find<QAction>("WriteAllChanges")->trigger();
+        QVERIFY(WaitSiteJob(w));
+        w.Find<QAction>("WriteAllChanges")->trigger();
+        QVERIFY(TErrorDlg::LastQuestion()->lines.join(u' ').contains(
+            QStringLiteral("nemá nezapísané zmeny")));
+    }
+
+    void setTimeInAllSetsEveryClock()
+    {
+        Site site;
+        QVERIFY(site.Start(2));
+        const QDateTime old(QDate(2001, 3, 4), QTime(5, 6, 7));
+        for (auto &unit : site.units)
+            unit->SetClock(old);
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Form().SiteJobs().SetOptions(ShortWaits());
+        ListUnits(w, {"127.0.0.1", "127.0.0.2"}, site.port);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+
+        w.Find<QAction>("SetTimeAll")->trigger();
+        QVERIFY(WaitSiteJob(w));
+
+        QCOMPARE(States(w), QStringList({"Hotovo", "Hotovo"}));
+        for (auto &unit : site.units) {
+            QVERIFY2(unit->Clock() >= before, qPrintable(unit->Clock().toString()));
+            QVERIFY(unit->Clock() <= QDateTime::currentDateTime().addSecs(2));
+        }
+        QVERIFY(w.Store().Record(1).clock_date >= before.date());
+    }
+
+    // "Zastaviť" lets the running units end cleanly and starts no other.
+    void stopLeavesTheRestUntouched()
+    {
+        Site site;
+        QVERIFY(site.Start(4));
+        for (auto &unit : site.units)
+            unit->SetLatency(15);
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        BatchOptions options = ShortWaits();
+        options.maxParallel = 1;
+        w.Form().SiteJobs().SetOptions(options);
+        ListUnits(w, {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}, site.port);
+
+        w.Find<QAction>("ReadAll")->trigger();
+        QTRY_VERIFY(!site[0].ReceivedFrames().isEmpty());
+        QTest::mouseClick(Progress(w)->findChild<QPushButton *>("ButtonStop"), Qt::LeftButton);
+        QVERIFY(WaitSiteJob(w));
+
+        QCOMPARE(States(w).mid(1), QStringList({"Zastavené", "Zastavené", "Zastavené"}));
+        for (int i = 1; i < 4; ++i)
+            QVERIFY(site[i].ReceivedFrames().isEmpty());
+        // The unit stopped in the middle of its read changed nothing.
+        QCOMPARE(w.Store().Record(0).location.Text(), QStringLiteral("Zo súboru 0"));
+        QVERIFY(w.ListBox()->isEnabled());
+    }
+
+    void findUnitsAddsTheChecked()
+    {
+        Site site;
+        QVERIFY(site.Start(3));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        // One of them is in the list already.
+        ListUnits(w, {"127.0.0.2"}, site.port);
+
+        bool driven = false;
+        QTimer::singleShot(0, &w.Form(), [&] {
+            auto *dialog = TopLevel<TScanDialog>("ScanDialog");
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Vyhľadať jednotky"));
+            dialog->SetScanOptions({300, 300, 16});
+            dialog->findChild<QLineEdit *>("EditFrom")->setText(QStringLiteral("127.0.0.1"));
+            dialog->findChild<QLineEdit *>("EditTo")->setText(QStringLiteral("127.0.0.6"));
+            dialog->findChild<QLineEdit *>("EditScanPort")->setText(QString::number(site.port));
+            QSignalSpy finished(dialog, &TScanDialog::ScanFinished);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonSearch"), Qt::LeftButton);
+            QVERIFY(finished.wait(20000));
+            auto *found = dialog->findChild<QTreeWidget *>("ListFoundUnits");
+            QCOMPARE(Column(found, 0), QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
+            QCOMPARE(Column(found, 2), QStringList({"Budova A", "Budova B", "Budova C"}));
+            QCOMPARE(Column(found, 5), QStringList({"", "áno", ""}));
+            QCOMPARE(found->topLevelItem(1)->checkState(0), Qt::Unchecked);
+            // The user leaves out the third one.
+            found->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonAddSelected"),
+                              Qt::LeftButton);
+            QCOMPARE(Column(found, 5), QStringList({"áno", "áno", ""}));
+            dialog->reject();
+            driven = true;
+        });
+        w.Find<QAction>("FindUnits")->trigger();
+        QVERIFY(driven);
+
+        const ControllerRecord &added = w.Store().Record(1);
+        QCOMPARE(added.ip_address.Text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(added.ip_port, site.port);
+        QCOMPARE(added.location.Text(), QStringLiteral("Budova A"));
+        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Budova A"));
+        QVERIFY(w.Store().Record(2).ip_address.IsEmpty());
+        QVERIFY(w.Editor()->IsModified());
+    }
+
+    void compareShowsTakesAndWrites_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("take from the unit") << "take";
+        QTest::newRow("write to the unit") << "write";
+    }
+    void compareShowsTakesAndWrites()
+    {
+        QFETCH(QString, action);
+        Site site;
+        QVERIFY(site.Start(1));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        TCompareWindow::SetTimeouts(WindowDriver::TestTimeouts());
+        QVERIFY(w.RunJob([&] { w.AddRead(QStringLiteral("127.0.0.1"), site.port); }));
+        site[0].Unit().set_mask(QStringLiteral("255.255.0.0"));
+        const QString recorded = w.Store().mask();
+
+        bool driven = false;
+        QTimer::singleShot(0, &w.Form(), [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(TopLevel<TCompareWindow>("CompareWindow"), 20000);
+            auto *window = TopLevel<TCompareWindow>("CompareWindow");
+            QVERIFY(window->findChild<QGroupBox *>("GroupCompareAddresses"));
+            QVERIFY(!window->findChild<QGroupBox *>("GroupCompareLogger"));
+            auto *rows = window->findChild<QTreeWidget *>("ListCompareAddresses");
+            QCOMPARE(rows->topLevelItemCount(), 1);
+            QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("Mask (mask)"));
+            QCOMPARE(rows->topLevelItem(0)->text(1), recorded);
+            QCOMPARE(rows->topLevelItem(0)->text(2), QStringLiteral("255.255.0.0"));
+            if (action == "take") {
+                QTest::mouseClick(window->findChild<QPushButton *>("ButtonTakeAddresses"),
+                                  Qt::LeftButton);
+                window->reject();
+            } else {
+                QTest::mouseClick(window->findChild<QPushButton *>("ButtonWriteAddresses"),
+                                  Qt::LeftButton);
+            }
+            driven = true;
+        });
+        if (action == "take") {
+            w.Find<QAction>("CompareUnit")->trigger();
+            QVERIFY(driven);
+            QCOMPARE(w.Store().mask(), QStringLiteral("255.255.0.0"));
+            QCOMPARE(w.Find<QLineEdit>("EditMask")->text(), QStringLiteral("255.255.0.0"));
+            QVERIFY(w.Editor()->IsModified());
+        } else {
+            QVERIFY(w.RunJob([&] { w.Find<QAction>("CompareUnit")->trigger(); }));
+            QVERIFY(driven);
+            QCOMPARE(site[0].Unit().mask(), recorded);
+        }
+
+        // Now they agree.
+        TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
+        QVERIFY(!TopLevel<TCompareWindow>("CompareWindow"));
+        w.Find<QAction>("CompareUnit")->trigger();
+        QCOMPARE(TErrorDlg::LastQuestion()->caption, QStringLiteral("Správa"));
+        QVERIFY(TErrorDlg::LastQuestion()->lines.join(u' ').contains(
+            QStringLiteral("obsahuje to isté")));
+    }
+
+    // The marks belong to the units: they move with them.
+    void marksMoveWithTheUnits()
+    {
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        ListUnits(w, {"10.0.0.1", "10.0.0.2"}, 50000);
+        w.SelectLine(0);
+        w.Type("EditLocation", QStringLiteral("Upravená"));
+        const QString marked = w.ListBox()->item(0)->toolTip();
+        QVERIFY(marked.contains(QStringLiteral("Nezapísané zmeny: Adresy a verzia")));
+        QVERIFY(w.ListBox()->item(1)->toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
+        w.Click("ButtonMoveDown");
+        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Upravená"));
+        QCOMPARE(w.ListBox()->item(1)->toolTip(), marked);
+        QVERIFY(w.ListBox()->item(0)->toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
+    }
+};
+
+QTEST_MAIN(TestSiteCommands)
+#include "TestSiteCommands.moc"
