@@ -1,0 +1,133 @@
+// The window during "Čítať všetky" of 64 units answering after 2 ms: the longest stall of its
+// event loop (the largest gap of a 5 ms timer beyond its interval), beside the same timer while
+// the window is idle; and its resident memory after the 1st and the 20th round.
+//
+// The units are a lumivar-unit-sim process of their own, so that serving them takes nothing
+// from the window's thread.
+
+#include "ControllersConfig.h"
+#include "ControllersFrame.h"
+#include "CtrlConfigForm.h"
+#include "LumivarApplication.h"
+#include "SiteJobs.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Units = 64;
+constexpr int Rounds = 20;
+constexpr int TimerMs = 5;
+constexpr quint16 Port = 50400;
+
+// Resident memory in MB, from /proc/self/statm.
+double ResidentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0
+                             : -1;
+}
+
+// Measures the largest gap of a TimerMs timer beyond its interval while `until` is false.
+template <typename Until> double LongestStallMs(Until until)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start(TimerMs);
+    while (!until())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return std::max(0.0, double(longest) / 1e6 - TimerMs);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    LumivarApplication app(argc, argv);
+
+    QProcess units;
+    units.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    units.start(QStringLiteral(LUMIVAR_UNIT_SIM),
+                {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(Port),
+                 QStringLiteral("--count"), QString::number(Units), QStringLiteral("--latency"),
+                 QStringLiteral("2")});
+    if (!units.waitForStarted(10000)) {
+        std::fprintf(stderr, "lumivar-unit-sim did not start\n");
+        return 1;
+    }
+    QTest::qWait(1000);
+
+    TCtrlConfigForm window;
+    window.show();
+    TControllersConfig &store = window.Store();
+    for (int slot = 0; slot < Units; ++slot) {
+        store.SetCurrentIndex(slot);
+        store.set_ip_address(QStringLiteral("127.0.0.%1").arg(slot + 1));
+        store.set_ip_port(Port);
+    }
+    store.SetCurrentIndex(0);
+    QAction *readAll = window.findChild<QAction *>(QStringLiteral("ReadAll"));
+    TSiteJobs &jobs = window.SiteJobs();
+
+    double stall = 0;
+    double roundMs = 0;
+    double firstMb = 0;
+    double lastMb = 0;
+    for (int round = 1; round <= Rounds; ++round) {
+        QElapsedTimer took;
+        took.start();
+        readAll->trigger();
+        if (!jobs.IsRunning()) {
+            std::fprintf(stderr, "round %d did not start\n", round);
+            return 1;
+        }
+        const double roundStall = LongestStallMs([&] { return !jobs.IsRunning(); });
+        roundMs = double(took.nsecsElapsed()) / 1e6;
+        // Let the finished batch go, as the window does between rounds.
+        QTest::qWait(200);
+        if (round == 1) {
+            stall = roundStall;
+            firstMb = ResidentMb();
+            std::printf("read all round 1: %.0f ms\n", roundMs);
+        } else {
+            stall = std::max(stall, roundStall);
+        }
+        lastMb = ResidentMb();
+    }
+    QElapsedTimer idleFor;
+    idleFor.start();
+    const double idleStall =
+        LongestStallMs([&] { return idleFor.elapsed() > qint64(std::max(roundMs, 1000.0)); });
+
+    std::printf("event loop longest stall during read all: %.1f ms\n", stall);
+    std::printf("event loop longest stall while idle: %.1f ms\n", idleStall);
+    std::printf("resident memory after round 1: %.2f MB\n", firstMb);
+    std::printf("resident memory after round %d: %.2f MB\n", Rounds, lastMb);
+    std::printf("memory growth over %d rounds: %.2f MB\n", Rounds - 1, lastMb - firstMb);
+
+    units.terminate();
+    units.waitForFinished(5000);
+    return 0;
+}
