@@ -193,26 +193,32 @@ void TestUnitComparison::writeIsReadBack_data()
     QTest::addColumn<int>("job");
     QTest::addColumn<QString>("ownAddress"); // the record's cu_ip_addr, "" to keep the unit's
     QTest::addColumn<bool>("ignoreWrites");
+    QTest::addColumn<QList<int>>("ignoredItem"); // section, item
     QTest::addColumn<bool>("move");
     QTest::addColumn<int>("check");
     QTest::addColumn<QStringList>("differences"); // the first ones
 
     using Check = JobOutcome::WriteCheck;
-    QTest::newRow("kept") << int(JobWriteRouting) << "" << false << false << int(Check::Verified)
-                          << QStringList();
-    QTest::newRow("ignored") << int(JobWriteRouting) << "" << true << false << int(Check::Differs)
+    QTest::newRow("kept") << int(JobWriteRouting) << "" << false << QList<int>() << false
+                          << int(Check::Verified) << QStringList();
+    QTest::newRow("ignored") << int(JobWriteRouting) << "" << true << QList<int>() << false
+                             << int(Check::Differs)
                              << QStringList{"3 router_address[0].address: 150995210 | 0"};
+    QTest::newRow("one item ignored")
+        << int(JobWriteRouting) << "" << false << QList<int>{4, 17} << false << int(Check::Differs)
+        << QStringList{"4 router_routes[17]: 119 | 0"};
     QTest::newRow("ignored logger")
-        << int(JobWriteLogger) << "" << true << false << int(Check::Differs)
+        << int(JobWriteLogger) << "" << true << QList<int>() << false << int(Check::Differs)
         << QStringList{"2 active: 1 | 0", "2 max_powers[0]: 100 | 0"};
-    QTest::newRow("new own address, unit stays") << int(JobWriteAddresses) << "10.1.0.77" << false
-                                                 << false << int(Check::Verified) << QStringList();
+    QTest::newRow("new own address, unit stays")
+        << int(JobWriteAddresses) << "10.1.0.77" << false << QList<int>() << false
+        << int(Check::Verified) << QStringList();
     QTest::newRow("new own address, unit moved")
-        << int(JobWriteAddresses) << "10.1.0.77" << false << true << int(Check::NotVerified)
-        << QStringList();
+        << int(JobWriteAddresses) << "10.1.0.77" << false << QList<int>() << true
+        << int(Check::NotVerified) << QStringList();
     QTest::newRow("unit gone from the address written to")
-        << int(JobWriteAddresses) << "127.0.0.1" << false << true << int(Check::Unreachable)
-        << QStringList();
+        << int(JobWriteAddresses) << "127.0.0.1" << false << QList<int>() << true
+        << int(Check::Unreachable) << QStringList();
 }
 
 void TestUnitComparison::writeIsReadBack()
@@ -220,6 +226,7 @@ void TestUnitComparison::writeIsReadBack()
     QFETCH(int, job);
     QFETCH(QString, ownAddress);
     QFETCH(bool, ignoreWrites);
+    QFETCH(QList<int>, ignoredItem);
     QFETCH(bool, move);
     QFETCH(int, check);
     QFETCH(QStringList, differences);
@@ -228,6 +235,10 @@ void TestUnitComparison::writeIsReadBack()
     QVERIFY(unit.Listen());
     unit.SetIgnoreWrites(ignoreWrites);
     unit.SetMoveOnAddressChange(move);
+    if (!ignoredItem.isEmpty())
+        unit.SetIgnoredItems({{ignoredItem[0], ignoredItem[1]}});
+    for (int s = 0; s < RouteSourceCount; ++s)
+        unit.Unit().set_router_routes(s, 0);
     unit.Unit().set_active(0);
     for (int i = 0; i < LuminaireCount; ++i)
         unit.Unit().set_max_powers(i, 0);
