@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -68,11 +69,13 @@ QStringList Lines(const QList<FieldDifference> &differences)
 // Runs `work` on a thread of its own while this thread serves the simulated unit.
 template <typename Work> void OnThread(Work work)
 {
-    std::unique_ptr<QThread> thread(QThread::create(work));
-    bool done = false;
-    QObject::connect(thread.get(), &QThread::finished, [&] { done = true; });
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        work();
+        done = true;
+    }));
     thread->start();
-    QVERIFY(ServeUntil([&] { return done; }));
+    QVERIFY(ServeUntil([&] { return done.load(); }));
     thread->wait();
 }
 
