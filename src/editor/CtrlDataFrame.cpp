@@ -24,6 +24,13 @@
 
 namespace {
 
+// The write's read-back found other values in the unit, or could not be made.
+bool WriteCheckFailed(const JobOutcome &outcome)
+{
+    return outcome.check == JobOutcome::WriteCheck::Differs ||
+           outcome.check == JobOutcome::WriteCheck::Unreachable;
+}
+
 // The unit's values of the section are all in the record after the read.
 bool ReadWhole(const JobOutcome &outcome, EditorSection section)
 {
@@ -315,10 +322,11 @@ void TCtrlDataFrame::JobFinished(const JobOutcome &outcome)
         for (int section = 0; section < EditorSectionCount; ++section)
             flags[section] = flags[section] && !ReadWhole(outcome, EditorSection(section));
     } else if (!WritePending) {
-        if (outcome.completed)
+        if (outcome.completed && !WriteCheckFailed(outcome))
             flags.fill(false);
-    } else if (!outcome.completed) {
-        // The unit did not receive the whole section: it is still to be written.
+    } else if (!outcome.completed || WriteCheckFailed(outcome)) {
+        // The unit did not receive the whole section, or does not hold it when read back: it is
+        // still to be written.
         SetUnwritten(SectionOfWriteJob(outcome.job), true);
     }
     WritePending = false;

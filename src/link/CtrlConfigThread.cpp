@@ -1,7 +1,10 @@
 #include "CtrlConfigThread.h"
 
+#include "ControllersConfig.h"
 #include "LinkClient.h"
 #include "LinkJobs.h"
+#include "UnitComparison.h"
+#include "WireSections.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -107,6 +110,14 @@ void TCtrlConfigThread::RunJob(int code)
                 OnOwnerThread([&] { listFrame->JobProgress(title, itemNumber, itemTotal); });
         };
         outcome = RunLinkJob(code, *store, *client, frame, progress);
+        if (outcome.completed && StepsOfJob(code).writes) {
+            // A completed write is read back over a new connection, made here on the worker; a
+            // unit may serve one connection at a time, so the write's goes first. The window
+            // stays locked meanwhile, so the record is still the one written.
+            client->Disconnect();
+            VerifyCompletedWrite(outcome, store->CurrentRecord(), client->Host(), client->Port(),
+                                 client->Timeouts(), nullptr, progress);
+        }
         // The end step disconnects the client on the owner's thread.
         client->MoveToThread(thread());
     } else if (IsKnownLinkJob(code)) {

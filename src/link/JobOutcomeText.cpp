@@ -2,6 +2,8 @@
 
 #include "LinkJob.h"
 
+#include <algorithm>
+
 namespace {
 
 // Slovak counts its nouns: 1 položku, 2 až 4 položky, 5 a viac položiek.
@@ -14,7 +16,51 @@ QString Items(int n)
     return QStringLiteral("%1 položiek").arg(n);
 }
 
+// A value as the lines show it: an empty text would leave nothing to see.
+QString Shown(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("(prázdne)") : value;
+}
+
+void DescribeWriteCheck(const JobOutcome &outcome, const QString &unitLabel, JobOutcomeText &text)
+{
+    switch (outcome.check) {
+    case JobOutcome::WriteCheck::Differs: {
+        text.failed = true;
+        text.sentences << QStringLiteral("Riadiaca jednotka %1 po zápise neobsahuje zapísané "
+                                         "hodnoty:")
+                              .arg(unitLabel);
+        const qsizetype shown =
+            std::min<qsizetype>(outcome.differences.size(), DifferenceLinesShown);
+        for (qsizetype i = 0; i < shown; ++i)
+            text.sentences << DifferenceLine(outcome.differences[i]);
+        if (outcome.differences.size() > shown)
+            text.sentences
+                << QStringLiteral("… a ďalších %1").arg(outcome.differences.size() - shown);
+        break;
+    }
+    case JobOutcome::WriteCheck::Unreachable:
+        text.failed = true;
+        text.sentences << QStringLiteral("Zápis do riadiacej jednotky %1 sa nepodarilo overiť: "
+                                         "%2.")
+                              .arg(unitLabel, outcome.checkDetail);
+        break;
+    case JobOutcome::WriteCheck::NotVerified:
+        text.sentences << QStringLiteral("Zápis do riadiacej jednotky %1 nebol overený: %2.")
+                              .arg(unitLabel, outcome.checkDetail);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
+
+QString DifferenceLine(const FieldDifference &difference)
+{
+    return QStringLiteral("%1: zapísané %2, v jednotke %3")
+        .arg(difference.field, Shown(difference.fileValue), Shown(difference.unitValue));
+}
 
 QString UnitLabel(const QString &name, const QString &host, quint16 port)
 {
@@ -60,5 +106,7 @@ JobOutcomeText DescribeJobOutcome(const JobOutcome &outcome, const QString &unit
                                : QStringLiteral("Riadiaca jednotka %1 nepotvrdila %2 zápisu.")
                                      .arg(unitLabel, items));
     }
+    if (outcome.completed)
+        DescribeWriteCheck(outcome, unitLabel, text);
     return text;
 }

@@ -12,6 +12,9 @@ struct JobOutcomeText
 {
     QStringList sentences; // what happened, where, and the connection's own reason
     bool stopped = false;  // the job did not reach its end
+    // The job reached its end but failed: the unit does not hold what was written, or that could
+    // not be checked by reading it back.
+    bool failed = false;
 
     bool IsEmpty() const { return sentences.isEmpty(); }
 };
@@ -21,6 +24,12 @@ inline constexpr QStringView JobNotCompleted = u"Úloha nebola dokončená.";
 
 // A unit as the messages name it: „name“ (address:port), or address:port without a name.
 QString UnitLabel(const QString &name, const QString &host, quint16 port);
+
+// Of a write's differences, this many lines are listed; the rest are counted.
+inline constexpr int DifferenceLinesShown = 10;
+
+// One line of a write's differences: "mask: zapísané 255.255.255.0, v jednotke 255.255.0.0".
+QString DifferenceLine(const FieldDifference &difference);
 
 // Nothing to tell (no sentences) when the job did all it should.
 JobOutcomeText DescribeJobOutcome(const JobOutcome &outcome, const QString &unitLabel);

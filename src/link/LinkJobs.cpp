@@ -18,9 +18,11 @@ public:
         outcome.job = job;
     }
 
-    JobOutcome ReadAll(const JobSteps &steps)
+    JobOutcome ReadAll(const JobSteps &steps, unsigned sections = ~0u)
     {
         for (const WireSection &section : steps.Sections()) {
+            if (((sections >> section.code) & 1u) == 0)
+                continue;
             sectionTitle = section.title.toString();
             bool whole = true;
             for (int item = 0; item < section.itemsRead; ++item) {
@@ -150,4 +152,12 @@ JobOutcome RunLinkJob(int job, TControllersConfig &store, LinkClient &client, Li
     if (steps.writes)
         return run.Write(steps);
     return run.Nothing();
+}
+
+JobOutcome RunLinkRead(unsigned sections, TControllersConfig &store, LinkClient &client,
+                       LinkFrame &frame, const JobProgressFunction &progress,
+                       const std::atomic<bool> *cancel)
+{
+    JobRun run(JobReadAll, store, client, frame, progress, cancel);
+    return run.ReadAll(StepsOfJob(JobReadAll), sections);
 }

@@ -31,3 +31,9 @@ bool IsKnownLinkJob(int job);
 JobOutcome RunLinkJob(int job, TControllersConfig &store, LinkClient &client, LinkFrame &frame,
                       const JobProgressFunction &progress = {},
                       const std::atomic<bool> *cancel = nullptr);
+
+// A read of some sections only (bit n for wire section n), in the order and with the rules of a
+// complete read; the outcome is that of a read (job JobReadAll).
+JobOutcome RunLinkRead(unsigned sections, TControllersConfig &store, LinkClient &client,
+                       LinkFrame &frame, const JobProgressFunction &progress = {},
+                       const std::atomic<bool> *cancel = nullptr);

@@ -1,6 +1,302 @@
 #include "UnitComparison.h"
 
-void VerifyCompletedWrite(JobOutcome &, const ControllerRecord &, const QString &, quint16,
-                          const LinkTimeouts &, const std::atomic<bool> *)
+#include "CcfElements.h"
+#include "ControllersConfig.h"
+#include "LinkCatalogue.h"
+#include "LinkClient.h"
+#include "RouteSource.h"
+#include "WireSections.h"
+
+#include <QHostAddress>
+
+#include <memory>
+
+namespace {
+
+// A store whose current record is a copy of `record`; every field through the plain setters, so
+// that nothing is renamed.
+std::unique_ptr<TControllersConfig> StoreHolding(const ControllerRecord &record)
 {
+    auto store = std::make_unique<TControllersConfig>();
+    store->ResetToStartUp();
+    store->set_version_major(record.version_major);
+    store->set_version_minor(record.version_minor);
+    store->set_dali_address(record.dali_address);
+    store->set_ip_port(record.ip_port);
+    store->set_ip_address(record.ip_address.View());
+    store->set_cu_ip_addr_plain(record.cu_ip_addr.View());
+    store->set_mask(record.mask.View());
+    store->set_gateway(record.gateway.View());
+    store->set_dns(record.dns.View());
+    store->set_dns2(record.dns2.View());
+    store->set_hostname(record.hostname.View());
+    store->set_location(record.location.View());
+    for (int i = 0; i < LuminaireCount; ++i)
+        store->set_max_powers(i, record.max_powers[i]);
+    store->set_active(record.active);
+    for (int i = 0; i < UnitTableSize; ++i)
+        store->set_router_address(i, record.router_address[i]);
+    for (int i = 0; i < RouteSourceCount; ++i)
+        store->set_router_routes(i, record.router_routes[i]);
+    store->set_server_name(record.server_name.View());
+    store->set_server_enebled(record.server_enebled);
+    store->set_time_zone(record.time_zone);
+    store->set_dst_dlt_change(record.dst_dlt_change);
+    store->set_day_light_offset(record.day_light_offset);
+    store->set_dlt_begin(record.dlt_begin);
+    store->set_dlt_end(record.dlt_end);
+    store->set_clock_date(record.clock_date);
+    store->set_clock_time(record.clock_time);
+    return store;
+}
+
+bool IsClockRunning(int section, int item)
+{
+    return section == SectionClock && (item == 8 || item == 9);
+}
+
+// What a unit holds after a write of `sections` of the record: each item's write request read
+// as its read reply. The two carry the value in the same bytes for every item but the clock's
+// date and time (the write sends the date alone in item 8 and the time in item 9, a read returns
+// both in item 8); those run on the unit and are left out. Items 6, 7, 9 to 11 of the addresses
+// and 7 of the clock carry nothing of the record, and a reply of them stores nothing.
+ControllerRecord AsUnitKeepsIt(const ControllerRecord &record, unsigned sections)
+{
+    const std::unique_ptr<TControllersConfig> sent = StoreHolding(record);
+    const std::unique_ptr<TControllersConfig> kept = StoreHolding(record);
+    LinkFrame frame;
+    const JobSteps steps = StepsOfJob(JobReadAll);
+    // In wire order: a new own address of the unit renames no entry of its own table in `kept`
+    // behind the table's items.
+    for (const WireSection &section : steps.Sections()) {
+        if (((sections >> section.code) & 1u) == 0)
+            continue;
+        for (int item = 0; item < section.itemsWritten; ++item) {
+            if (IsClockRunning(section.code, item))
+                continue;
+            FillWriteRequest(frame, *sent, section.code, item, 0);
+            StoreReadReply(frame, *kept, section.code, item);
+        }
+    }
+    return kept->CurrentRecord();
+}
+
+// The wire section a top-level element of the file belongs to, or -1 for one a write never
+// sends (the version, ip_address, ip_port).
+int SectionOfElement(std::u16string_view name)
+{
+    if (name == u"location" || name == u"cu_ip_addr" || name == u"mask" || name == u"gateway" ||
+        name == u"dns" || name == u"dns2" || name == u"hostname" || name == u"dali_address")
+        return SectionAddresses;
+    if (name == u"router_address")
+        return SectionUnitTable;
+    if (name == u"router_routes")
+        return SectionRoutes;
+    if (name == u"date_time")
+        return SectionClock;
+    if (name == u"logger")
+        return SectionLogger;
+    return -1;
+}
+
+QString ElementName(std::u16string_view name)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(name.data()),
+                                qsizetype(name.size()));
+}
+
+class Comparison
+{
+public:
+    Comparison(const ControllerRecord &file, const ControllerRecord &unit) : file(file), unit(unit)
+    {}
+
+    void Section(int code)
+    {
+        section = code;
+        Rows(-1, 0, QString());
+    }
+
+    QList<FieldDifference> differences;
+
+private:
+    // The rows under `parent` for element `item` of the table they are in; `prefix` is what
+    // their names begin with.
+    void Rows(int parent, int item, const QString &prefix)
+    {
+        for (const int row : CcfChildren{parent}) {
+            const CcfElement &e = CcfUnitElements[row];
+            if (parent < 0 && SectionOfElement(e.path) != section)
+                continue;
+            const QString name = prefix + ElementName(e.Name());
+            switch (e.kind) {
+            case CcfKind::Integer:
+            case CcfKind::Address:
+                if (e.path == u"dali_address") {
+                    // The file always says 63 and a write always sends 63; what the unit holds
+                    // is the byte its read returned.
+                    Compare(name, QString::number(file.dali_address),
+                            QString::number(unit.dali_address));
+                } else {
+                    Compare(name, QString::number(e.number(file, item)),
+                            QString::number(e.number(unit, item)));
+                }
+                break;
+            case CcfKind::Text:
+                Compare(name, e.text(file).toString(), e.text(unit).toString());
+                break;
+            case CcfKind::Group:
+                // The top-level groups (date_time, logger) do not name their fields.
+                Rows(row, item, parent < 0 ? QString() : name + u'.');
+                break;
+            case CcfKind::RecordTable:
+                for (int k = 0; k < e.count; ++k)
+                    Rows(row, k, QStringLiteral("%1[%2].").arg(name).arg(k));
+                break;
+            case CcfKind::NumberTable:
+                for (int k = 0; k < e.count; ++k) {
+                    Compare(QStringLiteral("%1[%2]").arg(name).arg(k),
+                            QString::number(e.number(file, k)), QString::number(e.number(unit, k)));
+                }
+                break;
+            }
+        }
+    }
+
+    void Compare(const QString &name, const QString &fileValue, const QString &unitValue)
+    {
+        if (fileValue != unitValue)
+            differences.append({section, name, fileValue, unitValue});
+    }
+
+    const ControllerRecord &file;
+    const ControllerRecord &unit;
+    int section = 0;
+};
+
+// A sentence's reason clause: its first letter small.
+QString Clause(const QString &sentence)
+{
+    QString clause = sentence;
+    if (clause.endsWith(u'.'))
+        clause.chop(1);
+    if (!clause.isEmpty())
+        clause[0] = clause[0].toLower();
+    return clause;
+}
+
+// Why a read-back connected but did not come whole, in the program's words.
+QString IncompleteReadText(const JobOutcome &read)
+{
+    const QString where =
+        read.section.isEmpty() || read.item < 0
+            ? QString()
+            : QStringLiteral(" (časť „%1“, položka %2)").arg(read.section).arg(read.item);
+    if (read.completed) {
+        return QStringLiteral("jednotka pri čítaní späť neodpovedala na niektoré položky (%1)")
+            .arg(read.unansweredItems);
+    }
+    switch (read.reason) {
+    case JobOutcome::StopReason::NoAnswer:
+        return QStringLiteral("jednotka pri čítaní späť neodpovedá%1").arg(where);
+    case JobOutcome::StopReason::Cancelled:
+        return QStringLiteral("overenie zastavil používateľ%1").arg(where);
+    default:
+        break;
+    }
+    const QString lost = QStringLiteral("spojenie sa pri čítaní späť prerušilo%1").arg(where);
+    return read.detail.isEmpty() ? lost : lost + QStringLiteral(": ") + Clause(read.detail);
+}
+
+bool SameAddress(const QString &a, const QString &b)
+{
+    const QHostAddress x(a);
+    const QHostAddress y(b);
+    return a == b || (!x.isNull() && x.isEqual(y));
+}
+
+} // namespace
+
+unsigned SectionsOfJob(int job)
+{
+    const JobSteps steps = StepsOfJob(job);
+    unsigned sections = 0;
+    for (const WireSection &section : steps.Sections())
+        sections |= 1u << section.code;
+    return sections;
+}
+
+QList<FieldDifference> CompareUnitRecords(const ControllerRecord &record,
+                                          const ControllerRecord &unit, unsigned sections)
+{
+    const ControllerRecord written = AsUnitKeepsIt(record, sections);
+    Comparison comparison(written, unit);
+    const JobSteps steps = StepsOfJob(JobReadAll);
+    for (const WireSection &section : steps.Sections()) {
+        if (section.itemsWritten > 0 && ((sections >> section.code) & 1u) != 0)
+            comparison.Section(section.code);
+    }
+    return comparison.differences;
+}
+
+UnitReadBack ReadBackAndCompare(const ControllerRecord &record, const QString &host, quint16 port,
+                                unsigned sections, const LinkTimeouts &timeouts,
+                                const std::atomic<bool> *cancel,
+                                const JobProgressFunction &progress)
+{
+    UnitReadBack readBack;
+    readBack.unit = record;
+    LinkClient client(timeouts);
+    if (!client.Connect(host, port)) {
+        readBack.connectError = client.ErrorText();
+        return readBack;
+    }
+    readBack.connected = true;
+    const std::unique_ptr<TControllersConfig> scratch = StoreHolding(record);
+    LinkFrame frame;
+    readBack.read = RunLinkRead(sections, *scratch, client, frame, progress, cancel);
+    client.Disconnect();
+    readBack.unit = scratch->CurrentRecord();
+    if (readBack.Complete())
+        readBack.differences = CompareUnitRecords(record, readBack.unit, sections);
+    return readBack;
+}
+
+void VerifyCompletedWrite(JobOutcome &outcome, const ControllerRecord &written, const QString &host,
+                          quint16 port, const LinkTimeouts &timeouts,
+                          const std::atomic<bool> *cancel, const JobProgressFunction &progress)
+{
+    const JobSteps steps = StepsOfJob(outcome.job);
+    if (!outcome.completed || !steps.writes)
+        return;
+    const unsigned sections = SectionsOfJob(outcome.job);
+    const UnitReadBack readBack =
+        ReadBackAndCompare(written, host, port, sections, timeouts, cancel, progress);
+
+    // The unit takes a new own address when the write closes; a unit that moved at once is not
+    // found at the old one, which proves nothing about the write.
+    const QString ownAddress = written.cu_ip_addr.Text();
+    const bool moved = ((sections >> SectionAddresses) & 1u) != 0 && !SameAddress(ownAddress, host);
+    const bool lost =
+        !readBack.connected || (!readBack.read.completed &&
+                                readBack.read.reason == JobOutcome::StopReason::ConnectionLost);
+    const bool cancelled = readBack.connected && !readBack.read.completed &&
+                           readBack.read.reason == JobOutcome::StopReason::Cancelled;
+    if (readBack.Complete()) {
+        outcome.differences = readBack.differences;
+        outcome.check = outcome.differences.isEmpty() ? JobOutcome::WriteCheck::Verified
+                                                      : JobOutcome::WriteCheck::Differs;
+        return;
+    }
+    const QString reason =
+        readBack.connected ? IncompleteReadText(readBack.read) : Clause(readBack.connectError);
+    if (moved && lost) {
+        outcome.check = JobOutcome::WriteCheck::NotVerified;
+        outcome.checkDetail =
+            QStringLiteral("jednotka má novú vlastnú adresu %1; %2").arg(ownAddress, reason);
+    } else {
+        outcome.check =
+            cancelled ? JobOutcome::WriteCheck::NotVerified : JobOutcome::WriteCheck::Unreachable;
+        outcome.checkDetail = reason;
+    }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "JobObserver.h"
-#include "LinkTimeouts.h"
-
 #include "ControllerRecord.h"
+#include "JobObserver.h"
+#include "LinkFrame.h"
+#include "LinkJobs.h"
+#include "LinkTimeouts.h"
 
 #include <QList>
 #include <QString>
@@ -14,12 +15,19 @@
 //
 // The record is compared as the unit would keep it after a write of it: each written item is
 // put through the wire (the write request's bytes, as the unit stores them and a read returns
-// them), so texts cut to their field or mapped to windows-1250, items a unit keeps as 0 and
-// values sent in fewer bits than the record holds compare as the unit holds them. The running
-// clock and what a write never sends are not compared.
+// them), so texts cut to their field or mapped to windows-1250, the route entries of the
+// controller sources (always sent as 0) and the DALI address (always sent as 63) compare as the
+// unit holds them. The running clock (date and time), the version and what a write never sends
+// (ip_address, ip_port, the reserved byte of the unit-table entries, which the file does not
+// carry either) are not compared.
 
 // Bit n for wire section n (LinkFrame's section codes).
 unsigned SectionsOfJob(int job);
+
+// Every section a write can send.
+inline constexpr unsigned WritableSections = 1u << SectionAddresses | 1u << SectionUnitTable |
+                                             1u << SectionRoutes | 1u << SectionClock |
+                                             1u << SectionLogger;
 
 // The differences between what a write of `record` would leave in a unit and what the unit
 // holds (`unit`, filled by a read), in the sections of `sections`, grouped by section in wire
@@ -31,7 +39,7 @@ struct UnitReadBack
 {
     bool connected = false;
     QString connectError;
-    JobOutcome read; // the read's outcome
+    JobOutcome read;       // the read's outcome
     ControllerRecord unit; // what was read (fields of unread sections as in the record)
     QList<FieldDifference> differences;
     // Connected, every item answered.
@@ -39,17 +47,23 @@ struct UnitReadBack
 };
 
 // Reads `sections` of the unit at host:port over a connection of its own (on the calling
-// thread, blocking; a worker's business) into a scratch record and compares it with `record`.
-// The store is never touched. `cancel`, when set, stops the read at the next item.
+// thread, blocking; a worker's business) into a scratch record and compares it with `record`;
+// the differences are filled only when the read is Complete. The store is never touched.
+// `cancel`, when set, stops the read at the next item; `progress` is told each item.
 UnitReadBack ReadBackAndCompare(const ControllerRecord &record, const QString &host, quint16 port,
                                 unsigned sections, const LinkTimeouts &timeouts = {},
-                                const std::atomic<bool> *cancel = nullptr);
+                                const std::atomic<bool> *cancel = nullptr,
+                                const JobProgressFunction &progress = {});
 
 // After a write job completed (outcome.completed), reads its sections back from host:port (the
 // address and port the write went to, never the unit's new own address) and fills
 // outcome.check, outcome.differences and outcome.checkDetail; `written` is the record the write
-// sent. A write that moved the unit to a new own address and whose read-back finds no unit at
-// the old one is NotVerified. Does nothing for a job that is no write or did not complete.
-void VerifyCompletedWrite(JobOutcome &outcome, const ControllerRecord &written,
-                          const QString &host, quint16 port, const LinkTimeouts &timeouts = {},
-                          const std::atomic<bool> *cancel = nullptr);
+// sent. A write of the addresses that gave the unit an own address other than `host`, and whose
+// read-back then cannot connect or loses the connection, is NotVerified (the unit may be at its
+// new address already); a read-back the user cancelled is NotVerified too. Every other
+// read-back that is not Complete makes the write Unreachable. Does nothing for a job that is no
+// write or did not complete.
+void VerifyCompletedWrite(JobOutcome &outcome, const ControllerRecord &written, const QString &host,
+                          quint16 port, const LinkTimeouts &timeouts = {},
+                          const std::atomic<bool> *cancel = nullptr,
+                          const JobProgressFunction &progress = {});

@@ -605,10 +605,20 @@ private Q_SLOTS:
                 QCOMPARE(unit->EraseCount(), completed ? 1 : 0);
             } else {
                 QCOMPARE(unit->AppliedWrites(), completed ? 1 : 0);
+                // The read that checks a completed write asks for the faulty item too (all
+                // but the clock's write-only time): a unit that leaves it unanswered leaves the
+                // write unverified.
+                const bool readBackFails =
+                    completed && faulty.kind.code < 0x80 &&
+                    !(faulty.kind.code == SectionClock && faulty.kind.item == 9);
+                if (readBackFails)
+                    QVERIFY2(told.contains(QStringLiteral("sa nepodarilo overiť")),
+                             qPrintable(told));
                 // "Zapísať" keeps its red frame for a section the unit did not take.
-                QCOMPARE(w.Editor()->IsUnwritten(0, SectionOf(job)), !completed);
+                const bool unwritten = !completed || readBackFails;
+                QCOMPARE(w.Editor()->IsUnwritten(0, SectionOf(job)), unwritten);
                 if (fault != Refused) // shown again by the refresh at the job's end
-                    QCOMPARE(w.Find<QWidget>("PanelWrite")->isVisible(), !completed);
+                    QCOMPARE(w.Find<QWidget>("PanelWrite")->isVisible(), unwritten);
             }
         }
 

@@ -218,7 +218,8 @@ private Q_SLOTS:
 
         unit.ClearReceivedFrames();
         QVERIFY(w.RunJob([&] { w.Click("ButtonWrite"); }));
-        QCOMPARE(unit.ReceivedFrames().size(), 67);
+        // The write and the read that checks it.
+        QCOMPARE(unit.ReceivedFrames().size(), 67 + 65);
         QCOMPARE(unit.AppliedWrites(), 1);
         for (int luminaire = 0; luminaire < LuminaireCount; ++luminaire)
             QCOMPARE(unit.Record().max_powers[luminaire], quint16(100));
@@ -271,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(w.RunJob([&] { w.Click("ButtonWrite"); }));
         QCOMPARE(w.JobsFinished(), jobs + erased + 1);
         QCOMPARE(unit.EraseCount(), erased);
-        QCOMPARE(unit.ReceivedFrames().size(), erased + 67);
+        QCOMPARE(unit.ReceivedFrames().size(), erased + 67 + 65); // the write and its read-back
     }
 };
 

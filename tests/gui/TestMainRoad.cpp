@@ -326,7 +326,7 @@ private Q_SLOTS:
         QVERIFY(w.Find<QWidget>("PanelWrite")->isVisible());
         unit->ClearReceivedFrames();
         QVERIFY(w.RunJob([&] { w.Click("ButtonWrite"); }));
-        QCOMPARE(unit->ReceivedFrames().size(), 15);
+        QCOMPARE(unit->ReceivedFrames().size(), 15 + 13); // the write and its read-back
         QCOMPARE(unit->AppliedWrites(), 1);
         QCOMPARE(unit->Record().location.Text(), QStringLiteral("Sklad Žilina"));
         QCOMPARE(unit->Record().mask.Text(), QStringLiteral("255.255.0.0"));

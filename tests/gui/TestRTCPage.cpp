@@ -413,7 +413,7 @@ private Q_SLOTS:
         QVERIFY(w.RunJob([&] { w.Click("ButtonWrite"); }));
         const QDateTime after = QDateTime::currentDateTime();
 
-        QCOMPARE(unit.ReceivedFrames().size(), 12);
+        QCOMPARE(unit.ReceivedFrames().size(), 12 + 9); // the write and its read-back
         QCOMPARE(unit.AppliedWrites(), 1);
         QCOMPARE(unit.Record().time_zone, 150);
         QCOMPARE(unit.Record().server_enebled, 0u);

@@ -344,7 +344,7 @@ private Q_SLOTS:
 
         unit.ClearReceivedFrames();
         QVERIFY(w.RunJob([&] { w.Click("ButtonWrite"); }));
-        QCOMPARE(unit.ReceivedFrames().size(), 163);
+        QCOMPARE(unit.ReceivedFrames().size(), 163 + 161); // the write and its read-back
         QCOMPARE(unit.AppliedWrites(), 1);
         for (int entry = 0; entry < UnitTableSize; ++entry)
             QCOMPARE(unit.Record().router_address[entry], store.router_address(entry));
@@ -356,7 +356,9 @@ private Q_SLOTS:
         for (const QByteArray &bytes : unit.ReceivedFrames()) {
             LinkFrame frame;
             frame.Assign(bytes);
-            if (frame.code() == 4 && frame.item() >= RouteSource::FirstController)
+            // The write's items; the read that checks it follows.
+            if (frame.code() == 4 && frame.item() >= RouteSource::FirstController &&
+                frame.length() > 0)
                 QCOMPARE(frame.DataU16(0), quint16(0));
         }
         QCOMPARE(store.router_routes(100), quint16(0x00F0));

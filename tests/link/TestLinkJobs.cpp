@@ -238,14 +238,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("frameCount");
         QTest::addColumn<int>("opening");
         QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("readBack"); // the steps of the read that checks the write
         QTest::newRow("addresses")
-            << int(JobWriteAddresses) << 15 << 0x80 << ProgressSteps({{Addresses, 13}});
+            << int(JobWriteAddresses) << 15 << 0x80 << ProgressSteps({{Addresses, 13}})
+            << ProgressSteps({{Addresses, 13}});
         QTest::newRow("routing") << int(JobWriteRouting) << 163 << 0x83
+                                 << ProgressSteps({{UnitTable, 16}, {Routes, 145}})
                                  << ProgressSteps({{UnitTable, 16}, {Routes, 145}});
-        QTest::newRow("clock") << int(JobWriteClock) << 12 << 0x84 << ProgressSteps({{Clock, 10}});
+        QTest::newRow("clock") << int(JobWriteClock) << 12 << 0x84 << ProgressSteps({{Clock, 10}})
+                               << ProgressSteps({{Clock, 9}});
         QTest::newRow("logger") << int(JobWriteLogger) << 67 << 0x81
-                                << ProgressSteps({{Logger, 65}});
-        QTest::newRow("erase log") << int(JobEraseLog) << 1 << 0x82 << QStringList();
+                                << ProgressSteps({{Logger, 65}}) << ProgressSteps({{Logger, 65}});
+        QTest::newRow("erase log")
+            << int(JobEraseLog) << 1 << 0x82 << QStringList() << QStringList();
     }
     void writeJobSendsItsFrames()
     {
@@ -253,15 +258,16 @@ private Q_SLOTS:
         QFETCH(int, frameCount);
         QFETCH(int, opening);
         QFETCH(QStringList, steps);
+        QFETCH(QStringList, readBack);
         FillEdited(*store);
 
         QVERIFY(RunJob(job));
 
         QCOMPARE(events, AllSteps());
         QVERIFY(Outcome().completed);
-        QCOMPARE(ProgressSteps(*list), steps);
+        QCOMPARE(ProgressSteps(*list), steps + readBack);
         const QList<QByteArray> &frames = unit->ReceivedFrames();
-        QCOMPARE(frames.size(), frameCount);
+        QCOMPARE(frames.size(), frameCount + readBack.size());
         QCOMPARE(frames.first(), CommandFrame(opening));
         QCOMPARE(unit->RejectedWrites(), 0);
         if (job == JobEraseLog) {
@@ -269,9 +275,10 @@ private Q_SLOTS:
             QCOMPARE(unit->AppliedWrites(), 0);
             return;
         }
-        QCOMPARE(frames.last(), CommandFrame(CommandClose));
+        QCOMPARE(frames[frameCount - 1], CommandFrame(CommandClose));
         QCOMPARE(unit->AppliedWrites(), 1);
         QCOMPARE(unit->EraseCount(), 0);
+        QCOMPARE(Outcome().check, JobOutcome::WriteCheck::Verified);
 
         const ControllerRecord &written = unit->Record();
         const ControllerRecord &edited = store->Record(Current);
@@ -307,7 +314,7 @@ private Q_SLOTS:
         QVERIFY(RunJob(JobWriteAddresses));
 
         const QList<QByteArray> &frames = unit->ReceivedFrames();
-        QCOMPARE(frames.size(), 15);
+        QCOMPARE(frames.size(), 15 + 13); // the write and its read-back
         // Six fields of a zero and fifteen 0xFF, and the bytes of 50000.
         QCOMPARE(FrameOf(frames[8]).item(), quint8(7));
         QCOMPARE(FrameOf(frames[8]).DataU32(0), 23225u);
@@ -335,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(RunJob(JobWriteClock));
 
         const QList<QByteArray> &frames = unit->ReceivedFrames();
-        QCOMPARE(frames.size(), 12);
+        QCOMPARE(frames.size(), 12 + 9); // the write and its read-back
         quint32 sum = 0;
         int counted = 0;
         for (int item = 0; item < 7; ++item) {

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void eraseLogSendsOneCommand();
     void failedJobIsReported_data();
     void failedJobIsReported();
+    void writeIsReadBack_data();
+    void writeIsReadBack();
 
 private:
     // A file whose slot 6 (every value set) points at the unit.
@@ -61,8 +63,9 @@ void TestCliWrite::PrepareSite(const UnitSimulator &unit, quint16 port)
 LinkFrame TestCliWrite::ReceivedItem(const UnitSimulator &unit, int section, int item) const
 {
     LinkFrame frame;
+    // Writes only: the read that checks the write asks for the same items.
     for (const QByteArray &bytes : unit.ReceivedFrames()) {
-        if (quint8(bytes[1]) == section && quint8(bytes[2]) == item)
+        if (quint8(bytes[1]) == section && quint8(bytes[2]) == item && quint8(bytes[4]) > 0)
             frame.Assign(bytes);
     }
     return frame;
@@ -73,11 +76,12 @@ void TestCliWrite::writeSendsTheSlotsSection_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<int>("opening");
     QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("readBack"); // the reads that check the write
 
-    QTest::newRow("addresses") << "addresses" << int(CommandOpenAddresses) << 15;
-    QTest::newRow("routing") << "routing" << int(CommandOpenRouting) << 163;
-    QTest::newRow("clock") << "clock" << int(CommandOpenClock) << 12;
-    QTest::newRow("logger") << "logger" << int(CommandOpenLogger) << 67;
+    QTest::newRow("addresses") << "addresses" << int(CommandOpenAddresses) << 15 << 13;
+    QTest::newRow("routing") << "routing" << int(CommandOpenRouting) << 163 << 161;
+    QTest::newRow("clock") << "clock" << int(CommandOpenClock) << 12 << 9;
+    QTest::newRow("logger") << "logger" << int(CommandOpenLogger) << 67 << 65;
 }
 
 void TestCliWrite::writeSendsTheSlotsSection()
@@ -85,6 +89,7 @@ void TestCliWrite::writeSendsTheSlotsSection()
     QFETCH(QString, section);
     QFETCH(int, opening);
     QFETCH(int, frames);
+    QFETCH(int, readBack);
 
     const auto unit = StartUnit();
     QVERIFY(unit);
@@ -96,13 +101,15 @@ void TestCliWrite::writeSendsTheSlotsSection()
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.out, QByteArray());
 
+    // The write, then its read-back over a connection of its own.
     const QList<QByteArray> &received = unit->ReceivedFrames();
-    QCOMPARE(received.size(), frames);
+    QCOMPARE(received.size(), frames + readBack);
     QCOMPARE(quint8(received.first()[1]), quint8(opening));
-    QCOMPARE(quint8(received.last()[1]), quint8(CommandClose));
+    QCOMPARE(quint8(received[frames - 1][1]), quint8(CommandClose));
+    QCOMPARE(quint8(received.last()[4]), quint8(0)); // a read
     QCOMPARE(unit->AppliedWrites(), 1);
     QCOMPARE(unit->RejectedWrites(), 0);
-    QCOMPARE(unit->AcceptedConnections(), 1);
+    QCOMPARE(unit->AcceptedConnections(), 2);
 
     const ControllerRecord &sent = store->Record(Slot);
     const ControllerRecord &applied = unit->Record();
@@ -202,6 +209,64 @@ void TestCliWrite::failedJobIsReported()
              run.err.constData());
     QCOMPARE(unit->AppliedWrites(), 0);
     QCOMPARE(unit->EraseCount(), 0);
+    QCOMPARE(FileBytes(path), fileBefore);
+}
+
+void TestCliWrite::writeIsReadBack_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<bool>("noVerify");
+    QTest::addColumn<bool>("ignoreWrites");
+    QTest::addColumn<bool>("move");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("told"); // what the error lines hold, in order
+    QTest::addColumn<int>("connections");
+
+    QTest::newRow("unit keeps nothing")
+        << "logger" << false << true << false << 1
+        << QStringList{"neobsahuje zapísané hodnoty:", "active: zapísané 0, v jednotke 1",
+                       "max_powers[0]: zapísané 6, v jednotke 0"}
+        << 2;
+    QTest::newRow("unit keeps nothing, not verified")
+        << "logger" << true << true << false << 0 << QStringList() << 1;
+    QTest::newRow("unit moved to its new address")
+        << "addresses" << false << false << true << 0
+        << QStringList{"nebol overený: jednotka má novú vlastnú adresu 192.168.6.134"} << 1;
+}
+
+void TestCliWrite::writeIsReadBack()
+{
+    QFETCH(QString, section);
+    QFETCH(bool, noVerify);
+    QFETCH(bool, ignoreWrites);
+    QFETCH(bool, move);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, told);
+    QFETCH(int, connections);
+
+    const auto unit = StartUnit();
+    QVERIFY(unit);
+    unit->SetIgnoreWrites(ignoreWrites);
+    unit->SetMoveOnAddressChange(move);
+    unit->Unit().set_active(1);
+    for (int i = 0; i < LuminaireCount; ++i)
+        unit->Unit().set_max_powers(i, 0);
+    PrepareSite(*unit);
+
+    QStringList arguments = {QStringLiteral("write"), path, QString::number(Slot), section};
+    if (noVerify)
+        arguments << QStringLiteral("--no-verify");
+    const CliRun run = RunCli(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    const QStringList lines = run.ErrorLines();
+    QVERIFY2(lines.size() >= told.size(), run.err.constData());
+    for (qsizetype i = 0; i < told.size(); ++i) {
+        QVERIFY2(lines[i].contains(QStringLiteral("pozícia %1: ").arg(Slot)), run.err.constData());
+        QVERIFY2(lines[i].contains(told[i]), run.err.constData());
+    }
+    if (told.isEmpty())
+        QCOMPARE(run.err, QByteArray());
+    QCOMPARE(unit->AcceptedConnections(), connections);
     QCOMPARE(FileBytes(path), fileBefore);
 }
 

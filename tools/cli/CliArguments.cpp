@@ -46,7 +46,7 @@ struct OptionSpec
     QString (*take)(CliRequest &request, const QString &value);
 };
 
-constexpr std::array<OptionSpec, 4> Options = {{
+constexpr std::array<OptionSpec, 5> Options = {{
     {CliOptionHost, u"--host", true,
      [](CliRequest &request, const QString &value) {
          // An empty text passes the address check but names no unit.
@@ -79,6 +79,11 @@ constexpr std::array<OptionSpec, 4> Options = {{
              return QStringLiteral("voľba --pdf potrebuje názov súboru");
          request.hasPdf = true;
          request.pdf = value;
+         return QString();
+     }},
+    {CliOptionNoVerify, u"--no-verify", false,
+     [](CliRequest &request, const QString &) {
+         request.verify = false;
          return QString();
      }},
 }};

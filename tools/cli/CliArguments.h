@@ -18,10 +18,11 @@ enum class CliArgument
 // The options, as bits of the set a command knows.
 enum CliOption : unsigned
 {
-    CliOptionHost = 1u << 0, // --host ADRESA
-    CliOptionPort = 1u << 1, // --port PORT
-    CliOptionNow = 1u << 2,  // --now
-    CliOptionPdf = 1u << 3,  // --pdf VÝSTUP.pdf
+    CliOptionHost = 1u << 0,     // --host ADRESA
+    CliOptionPort = 1u << 1,     // --port PORT
+    CliOptionNow = 1u << 2,      // --now
+    CliOptionPdf = 1u << 3,      // --pdf VÝSTUP.pdf
+    CliOptionNoVerify = 1u << 4, // --no-verify
 };
 
 struct CliCommandSpec;
@@ -44,6 +45,7 @@ struct CliRequest
     bool now = false; // write clock: the computer's date and time
     bool hasPdf = false;
     QString pdf;
+    bool verify = true; // write: read the unit back and compare (off by --no-verify)
 };
 
 // One command of the tool: how it is typed, what it takes, how it is described and what runs it.

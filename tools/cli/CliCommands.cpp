@@ -11,6 +11,7 @@
 #include "ProgressBar.h"
 #include "Report.h"
 #include "ReportDrawing.h"
+#include "UnitComparison.h"
 #include "VersionInfo.h"
 #include "WireSections.h"
 
@@ -224,7 +225,13 @@ int RunJob(const CliRequest &request, int job)
 
     ProgressBar bar;
     int steps = 0;
-    const int stepsTotal = StepsOfJob(job).Items();
+    const JobSteps jobSteps = StepsOfJob(job);
+    const bool verify = request.verify && jobSteps.writes;
+    int stepsTotal = jobSteps.Items();
+    if (verify) {
+        for (const WireSection &section : jobSteps.Sections())
+            stepsTotal += section.itemsRead;
+    }
     JobProgressFunction progress;
     if (bar.Enabled()) {
         progress = [&](const QString &section, int item, int itemTotal) {
@@ -233,19 +240,34 @@ int RunJob(const CliRequest &request, int job)
         };
     }
     LinkFrame frame;
-    const JobOutcome outcome = RunLinkJob(job, *store, client, frame, progress);
+    JobOutcome outcome = RunLinkJob(job, *store, client, frame, progress);
     client.Disconnect();
+    if (verify)
+        VerifyCompletedWrite(outcome, store->CurrentRecord(), host, port, {}, nullptr, progress);
     bar.Clear();
 
+    // The differences, every one of them, come on lines of their own below.
+    JobOutcome told = outcome;
+    told.differences.clear();
+    const JobOutcomeText text = DescribeJobOutcome(told, UnitText(host, port));
+    if (text.IsEmpty())
+        return ExitSuccess;
+    if (!text.stopped && !text.failed && outcome.unansweredItems == 0) {
+        // Neither confirmed nor failed: the unit moved to its new own address.
+        PrintError(where + text.sentences.join(u' '));
+        return ExitSuccess;
+    }
+    if (outcome.check == JobOutcome::WriteCheck::Differs) {
+        PrintError(where + text.sentences.join(u' '));
+        for (const FieldDifference &difference : outcome.differences)
+            PrintError(where + DifferenceLine(difference));
+        return ExitUnitFailed;
+    }
     const QString consequence = job == JobEraseLog
                                     ? QStringLiteral("záznam výkonu nemusí byť zmazaný")
                                     : QStringLiteral("zápis nemusí byť úplný");
-    const QString failure = JobFailureText(outcome, UnitText(host, port), consequence);
-    if (!failure.isEmpty()) {
-        PrintError(where + failure);
-        return ExitUnitFailed;
-    }
-    return ExitSuccess;
+    PrintError(where + WithConsequence(text.sentences.join(u' '), consequence));
+    return ExitUnitFailed;
 }
 
 int Report(const CliRequest &request)
@@ -297,6 +319,96 @@ int List(const CliRequest &request)
     return ExitSuccess;
 }
 
+QString SectionTitle(int code)
+{
+    const JobSteps steps = StepsOfJob(JobReadAll);
+    for (const WireSection &section : steps.Sections()) {
+        if (section.code == code)
+            return section.title.toString();
+    }
+    return QString();
+}
+
+int Diff(const CliRequest &request)
+{
+    const std::unique_ptr<TControllersConfig> store = LoadStore(request.file, false, nullptr);
+    if (!store)
+        return ExitUsage;
+
+    QList<UnitReadTarget> targets;
+    if (request.allSlots) {
+        for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+            const ControllerRecord &record = store->Record(slot);
+            if (!record.ip_address.IsEmpty())
+                targets.append({slot, record.ip_address.Text(), record.ip_port});
+        }
+    } else {
+        const ControllerRecord &record = store->Record(request.slot);
+        if (!request.hasHost && !CheckUnitAddress(*store, request.file, request.slot,
+                                                  QStringLiteral("; zadajte ju voľbou --host"))) {
+            return ExitUsage;
+        }
+        targets.append({request.slot, request.hasHost ? request.host : record.ip_address.Text(),
+                        request.hasPort ? request.port : record.ip_port});
+    }
+
+    ProgressBar bar;
+    qint64 steps = 0;
+    const qint64 stepsTotal =
+        qint64(targets.size()) * (ReadAllSteps - WireSections::Version.itemsRead);
+    JobProgressFunction progress;
+    if (bar.Enabled()) {
+        progress = [&](const QString &section, int item, int itemTotal) {
+            ++steps;
+            bar.Show(double(steps) / double(stepsTotal), section, item, itemTotal);
+        };
+    }
+
+    bool differs = false;
+    bool unreachable = false;
+    for (const UnitReadTarget &target : targets) {
+        const UnitReadBack readBack =
+            ReadBackAndCompare(store->Record(target.slot), target.host, target.port,
+                               WritableSections, {}, nullptr, progress);
+        const QString where = SlotText(request.file, target.slot) + QStringLiteral(": ");
+        const QString consequence = QStringLiteral("jednotka nebola porovnaná");
+        if (!readBack.Complete()) {
+            bar.Clear();
+            unreachable = true;
+            if (!readBack.connected) {
+                PrintError(where + WithConsequence(readBack.connectError, consequence));
+            } else if (!readBack.read.completed) {
+                PrintError(where + JobFailureText(readBack.read, UnitText(target.host, target.port),
+                                                  consequence));
+            } else {
+                PrintError(where + WithConsequence(QStringLiteral("Riadiaca jednotka %1 "
+                                                                  "neodpovedala na niektoré "
+                                                                  "položky (%2)")
+                                                       .arg(UnitText(target.host, target.port))
+                                                       .arg(readBack.read.unansweredItems),
+                                                   consequence));
+            }
+            continue;
+        }
+        QString lines;
+        for (const FieldDifference &difference : readBack.differences) {
+            lines += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                         .arg(QString::number(target.slot), SectionTitle(difference.section),
+                              difference.field, difference.fileValue, difference.unitValue);
+        }
+        if (!lines.isEmpty()) {
+            differs = true;
+            bar.Clear();
+            Print(stdout, lines);
+            std::fflush(stdout);
+        }
+    }
+    bar.Clear();
+    if (unreachable)
+        return ExitUnitUnreachable;
+    return differs ? ExitDiffers : ExitSuccess;
+}
+
 int Write(const CliRequest &request)
 {
     return RunJob(request, request.job);
@@ -320,6 +432,15 @@ QString CheckWrite(const CliRequest &request)
 {
     if (request.now && request.job != JobWriteClock)
         return QStringLiteral("voľba --now patrí len k časti clock");
+    return QString();
+}
+
+QString CheckDiff(const CliRequest &request)
+{
+    if (request.allSlots && (request.hasHost || request.hasPort)) {
+        return QStringLiteral("pri porovnaní všetkých pozícií (all) sa --host ani --port "
+                              "nezadáva; každá jednotka sa číta na svojej adrese");
+    }
     return QString();
 }
 
@@ -360,12 +481,12 @@ constexpr CliCommandSpec Commands[] = {
      .run = Read},
     {.name = u"write",
      .arguments = WriteArguments,
-     .options = CliOptionNow,
+     .options = CliOptionNow | CliOptionNoVerify,
      .check = CheckWrite,
-     .synopsis = u"write SÚBOR.ccf POZÍCIA ČASŤ [--now]",
+     .synopsis = u"write SÚBOR.ccf POZÍCIA ČASŤ [--now] [--no-verify]",
      .summary = u"zapíše časť konfigurácie (addresses, routing, clock,\n"
                 u"logger) do jednotky",
-     .help = u"Použitie: lumivar-cli write SÚBOR.ccf POZÍCIA ČASŤ [--now]\n"
+     .help = u"Použitie: lumivar-cli write SÚBOR.ccf POZÍCIA ČASŤ [--now] [--no-verify]\n"
              u"\n"
              u"Zapíše jednu časť konfigurácie pozície POZÍCIA (0 až 63) do jej riadiacej\n"
              u"jednotky. Súbor sa nemení. ČASŤ je jedna z:\n"
@@ -377,12 +498,47 @@ constexpr CliCommandSpec Commands[] = {
              u"Súbor neobsahuje dátum ani čas hodín: časť clock bez --now pošle jednotke\n"
              u"nenastavený dátum (jednotka si ponechá svoj) a čas 00:00:00.\n"
              u"\n"
-             u"  --now       pri časti clock pošle dátum a čas tohto počítača\n"
-             u"  -h, --help  tento popis\n"
+             u"Po zápise sa časť z jednotky prečíta cez nové spojenie a porovná so súborom;\n"
+             u"rozdielne polia sa vypíšu. Ak jednotka po zápise adries dostala novú vlastnú\n"
+             u"adresu a na pôvodnej už nie je, zápis sa neoverí a vypíše sa poznámka.\n"
              u"\n"
-             u"Návratový kód: 0 zapísané, 1 jednotka je nedostupná, neodpovedá alebo\n"
-             u"prerušila spojenie, 2 chybné použitie alebo súbor, ktorý sa nedá načítať.\n",
+             u"  --now        pri časti clock pošle dátum a čas tohto počítača\n"
+             u"  --no-verify  zápis z jednotky späť nečíta a neoveruje\n"
+             u"  -h, --help   tento popis\n"
+             u"\n"
+             u"Návratový kód: 0 zapísané (a overené), 1 jednotka je nedostupná, neodpovedá,\n"
+             u"prerušila spojenie alebo po zápise neobsahuje zapísané hodnoty, 2 chybné\n"
+             u"použitie alebo súbor, ktorý sa nedá načítať.\n",
      .run = Write},
+    {.name = u"diff",
+     .arguments = ReadArguments,
+     .options = CliOptionHost | CliOptionPort,
+     .usage = u"diff SÚBOR.ccf POZÍCIA|all [--host H] [--port P]",
+     .check = CheckDiff,
+     .synopsis = u"diff SÚBOR.ccf POZÍCIA|all [--host ADRESA] [--port PORT]",
+     .summary = u"porovná jednotku (alebo všetky) so súborom",
+     .help = u"Použitie: lumivar-cli diff SÚBOR.ccf POZÍCIA [--host ADRESA] [--port PORT]\n"
+             u"          lumivar-cli diff SÚBOR.ccf all\n"
+             u"\n"
+             u"Prečíta z riadiacej jednotky v pozícii POZÍCIA (0 až 63) všetky časti, ktoré\n"
+             u"sa dajú zapísať, a porovná ich s pozíciou súboru. Súbor sa nemení. Vypíše\n"
+             u"jeden riadok za každé pole, ktoré by zápis v jednotke zmenil; polia oddeľuje\n"
+             u"tabulátor: pozícia, časť, pole, hodnota v súbore, hodnota v jednotke. Polia\n"
+             u"sa porovnávajú tak, ako ich jednotka uchováva (texty skrátené na dĺžku poľa\n"
+             u"jednotky, v kódovaní windows-1250); dátum a čas hodín sa neporovnávajú.\n"
+             u"\n"
+             u"Jednotka sa číta na IP adrese a porte uložených v pozícii; --host a --port\n"
+             u"ich nahradia (súbor sa nemení). S pozíciou all sa porovnajú všetky pozície\n"
+             u"s IP adresou, jedna po druhej.\n"
+             u"\n"
+             u"  --host ADRESA   IP adresa jednotky (napr. 192.168.1.10)\n"
+             u"  --port PORT     TCP port jednotky (0 až 65535)\n"
+             u"  -h, --help      tento popis\n"
+             u"\n"
+             u"Návratový kód: 0 zhodné, 1 niektorá jednotka sa líši, 2 chybné použitie alebo\n"
+             u"súbor, ktorý sa nedá načítať, 3 niektorá jednotka je nedostupná, neodpovedá\n"
+             u"alebo prerušila spojenie.\n",
+     .run = Diff},
     {.name = u"erase-log",
      .arguments = EraseLogArguments,
      .synopsis = u"erase-log SÚBOR.ccf POZÍCIA",
@@ -455,7 +611,8 @@ QString GeneralHelp()
                           "Návratový kód: 0 úspech, 1 jednotka je nedostupná, neodpovedá alebo "
                           "prerušila\n"
                           "spojenie, 2 chybné použitie alebo súbor, ktorý sa nedá načítať alebo "
-                          "zapísať.\n");
+                          "zapísať;\n"
+                          "diff vracia 1, keď sa jednotka líši, a 3, keď je nedostupná.\n");
 }
 
 } // namespace

@@ -7,6 +7,9 @@ enum CliExitCode : int
     ExitSuccess = 0,
     ExitUnitFailed = 1, // a unit could not be reached, stopped answering or dropped the line
     ExitUsage = 2,      // a wrong command line, or a file that cannot be read or written
+    // diff: 1 when a unit holds other values than the file, 3 when one could not be compared.
+    ExitDiffers = 1,
+    ExitUnitUnreachable = 3,
 };
 
 // Runs the command line (without the program's name) and returns the exit code. Output goes to

@@ -307,11 +307,20 @@ void UnitSimulator::CloseWrite(Connection *c)
         lastCheckSum = checkSum;
     }
 
+    if (ignoreWrites) {
+        ++ignoredWrites;
+        Q_EMIT Message(QStringLiteral("%1 write %2 answered and ignored (%3 items)")
+                           .arg(c->peer, CodeText(opening))
+                           .arg(frames.size()));
+        return;
+    }
+    const QString ownAddress = unit->cu_ip_addr();
     ClockSetting clock;
     for (const QByteArray &bytes : frames) {
         LinkFrame frame;
         frame.Assign(bytes);
-        ApplyUnitWrite(frame, *unit, position, clock);
+        if (!ignoredItems.contains({frame.code(), frame.item()}))
+            ApplyUnitWrite(frame, *unit, position, clock);
     }
     if (clock.hasDate || clock.hasTime) {
         const QDateTime now = Clock();
@@ -324,6 +333,11 @@ void UnitSimulator::CloseWrite(Connection *c)
     Q_EMIT Message(QStringLiteral("%1 write %2 applied (%3 items)")
                        .arg(c->peer, CodeText(opening))
                        .arg(frames.size()));
+    if (moveOnAddressChange && unit->cu_ip_addr() != ownAddress && server->isListening()) {
+        StopListening();
+        Q_EMIT Message(
+            QStringLiteral("own address now %1: no longer listening").arg(unit->cu_ip_addr()));
+    }
 }
 
 void UnitSimulator::DiscardWrite(Connection *c, const QString &why)

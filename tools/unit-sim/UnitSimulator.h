@@ -72,6 +72,13 @@ public:
     void SetDisconnectAfter(int frames) { disconnectAfter = frames; }
     // Every frame and reply in hex, one a line; null stops logging. Not owned.
     void SetLog(QIODevice *device) { log = device; }
+    // Closed writes are answered item by item as always but change nothing in the unit.
+    void SetIgnoreWrites(bool ignore) { ignoreWrites = ignore; }
+    // Closed writes change everything but the items of these kinds.
+    void SetIgnoredItems(const QSet<FrameKind> &kinds) { ignoredItems = kinds; }
+    // A closed write of the addresses that changes the unit's own address makes it stop
+    // listening, as a real unit is then found at its new address only; open connections stay.
+    void SetMoveOnAddressChange(bool move) { moveOnAddressChange = move; }
     // Whether ReceivedFrames keeps the frames (on by default).
     void SetKeepFrames(bool keep) { keepFrames = keep; }
 
@@ -82,6 +89,7 @@ public:
     int AppliedWrites() const { return appliedWrites; }
     int RejectedWrites() const { return rejectedWrites; }
     int DiscardedWrites() const { return discardedWrites; }
+    int IgnoredWrites() const { return ignoredWrites; } // SetIgnoreWrites
     int EraseCount() const { return eraseCount; }
     int OpenConnections() const { return int(connections.size()); }
     int AcceptedConnections() const { return acceptedConnections; }
@@ -126,6 +134,9 @@ private:
     int disconnectAfter = 0;
     QIODevice *log = nullptr;
     bool keepFrames = true;
+    bool ignoreWrites = false;
+    QSet<FrameKind> ignoredItems;
+    bool moveOnAddressChange = false;
 
     QList<Connection *> connections;
     QList<QByteArray> receivedFrames;
@@ -133,6 +144,7 @@ private:
     int appliedWrites = 0;
     int rejectedWrites = 0;
     int discardedWrites = 0;
+    int ignoredWrites = 0;
     int eraseCount = 0;
     int acceptedConnections = 0;
 };

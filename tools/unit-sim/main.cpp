@@ -92,8 +92,20 @@ int main(int argc, char *argv[])
     const QCommandLineOption slot(QStringLiteral("slot"),
                                   QStringLiteral("Slot of --config to start with (default 0)."),
                                   QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption ignoreWrites(
+        QStringLiteral("ignore-writes"),
+        QStringLiteral("Answer every write item but keep nothing of a write."));
+    const QCommandLineOption ignoreItems(
+        QStringLiteral("ignore-items"),
+        QStringLiteral("Keep writes except these items (S:I, section and item)."),
+        QStringLiteral("S:I[,S:I...]"));
+    const QCommandLineOption moveOnAddressChange(
+        QStringLiteral("move-on-address-change"),
+        QStringLiteral("Stop listening once an address write changes the unit's own address, "
+                       "as a real unit moves to its new address."));
     parser.addOptions({listen, latency, silent, late, lateItems, shortReply, disconnectAfter,
-                       logFile, version, config, slot});
+                       logFile, version, config, slot, ignoreWrites, ignoreItems,
+                       moveOnAddressChange});
     parser.process(app);
 
     UnitSimulator unit;
@@ -130,6 +142,10 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(shortReply))
         unit.SetShortReply(FrameKinds(parser.value(shortReply), QStringLiteral("short-reply")));
+    unit.SetIgnoreWrites(parser.isSet(ignoreWrites));
+    if (parser.isSet(ignoreItems))
+        unit.SetIgnoredItems(FrameKinds(parser.value(ignoreItems), QStringLiteral("ignore-items")));
+    unit.SetMoveOnAddressChange(parser.isSet(moveOnAddressChange));
     if (parser.isSet(disconnectAfter)) {
         unit.SetDisconnectAfter(
             Number(parser.value(disconnectAfter), QStringLiteral("disconnect-after")));
