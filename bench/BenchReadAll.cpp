@@ -15,12 +15,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -117,25 +117,29 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const quint16 port = FreePort();
+    // The units' lines go to a file, which no pipe can fill; they are ready when every unit has
+    // said where it listens.
+    QTemporaryDir dir;
+    const QString simLog = dir.filePath(QStringLiteral("units.log"));
     QProcess sim;
+    sim.setStandardErrorFile(simLog);
     sim.start(QStringLiteral(LUMIVAR_UNIT_SIM),
               {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
                QStringLiteral("--count"), QString::number(Units), QStringLiteral("--latency"),
                QString::number(LatencyMs)});
-    // Ready when every unit has said where it listens.
-    QByteArray said;
-    while (said.count("listening on") < Units) {
-        if (!sim.waitForReadyRead(10000)) {
-            std::fprintf(stderr, "the simulated units did not start: %s\n", said.constData());
+    QElapsedTimer starting;
+    starting.start();
+    for (;;) {
+        QFile log(simLog);
+        if (log.open(QIODevice::ReadOnly) && log.readAll().count("listening on") == Units)
+            break;
+        if (starting.hasExpired(10000) || sim.state() == QProcess::NotRunning) {
+            std::fprintf(stderr, "the simulated units did not start\n");
             return 1;
         }
-        said += sim.readAllStandardError();
+        QThread::msleep(20);
     }
-    // Their connection lines are of no interest.
-    sim.setStandardErrorFile(QProcess::nullDevice());
-    sim.closeReadChannel(QProcess::StandardError);
 
-    QTemporaryDir dir;
     const QString all = dir.filePath(QStringLiteral("all.ccf"));
     const QString single = dir.filePath(QStringLiteral("single.ccf"));
     const auto site = Site(port);
