@@ -101,7 +101,8 @@ int main(int argc, char *argv[])
         QStringLiteral("count"),
         QStringLiteral("Start N units on consecutive addresses from ADDR on, all at PORT (default "
                        "1); with --config, unit i starts with slot --slot + i of the file when it "
-                       "holds it, otherwise as the sample unit named \"Jednotka i+1\" with its "
+                       "holds a unit (an address), otherwise as the sample unit named \"Jednotka "
+                       "i+1\" with its "
                        "listen address as its own."),
         QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({listen, latency, silent, late, lateItems, shortReply, disconnectAfter,
@@ -167,8 +168,12 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s%s\n", qPrintable(prefix), qPrintable(line));
         });
 
+        // The slot --slot names is taken as it is; those after it only when they hold a unit.
         const int unitSlot = firstSlot + i;
-        if (parser.isSet(config) && unitSlot < slotsRead) {
+        const bool fromFile = parser.isSet(config) && unitSlot < slotsRead &&
+                              (i == 0 || !file->Record(unitSlot).cu_ip_addr.IsEmpty() ||
+                               !file->Record(unitSlot).ip_address.IsEmpty());
+        if (fromFile) {
             // The unit answers from the store's current record, so the whole file goes into the
             // unit's store and the slot becomes current; its clock keeps running from the host's.
             TControllersConfig &store = unit.Unit();
