@@ -101,9 +101,8 @@ int main(int argc, char *argv[])
         QStringLiteral("count"),
         QStringLiteral("Start N units on consecutive addresses from ADDR on, all at PORT (default "
                        "1); with --config, unit i starts with slot --slot + i of the file when it "
-                       "holds a unit (an address), otherwise as the sample unit named \"Jednotka "
-                       "i+1\" with its "
-                       "listen address as its own."),
+                       "holds a unit (an address), otherwise as the sample unit named "
+                       "\"Jednotka i+1\" with its listen address as its own."),
         QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({listen, latency, silent, late, lateItems, shortReply, disconnectAfter,
                        logFile, version, config, slot, count});
