@@ -11,6 +11,7 @@
 #include "WireSections.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -77,6 +78,9 @@ struct UnitWork
     bool clockSent = false; // a clock write with the computer's time succeeded
 };
 
+// How often the owner's thread looks whether the workers are done.
+constexpr int EndPollMs = 5;
+
 int ParallelOf(const BatchOptions &options)
 {
     return std::clamp(options.maxParallel, 1, MaxBatchParallel);
@@ -103,7 +107,7 @@ public:
     void Stop();
     void WorkerLoop();
     void RunUnit(std::size_t i);
-    void WorkerEnded();
+    void Poll();
     void Finish();
     void JoinThreads();
 
@@ -131,7 +135,8 @@ public:
 
     // The owner's thread only.
     std::vector<std::unique_ptr<QThread>> threads;
-    QTimer progressTimer;
+    QTimer poll;
+    QDeadlineTimer nextProgress;
     bool started = false;
     bool running = false;
     bool stopping = false;
@@ -154,18 +159,11 @@ void UnitBatch::Private::Start()
             q, [this] { Finish(); }, Qt::QueuedConnection);
         return;
     }
-    progressTimer.setInterval(std::max(options.progressIntervalMs, 1));
-    QObject::connect(&progressTimer, &QTimer::timeout, q, [this] {
-        bool emitChange = false;
-        {
-            const std::lock_guard lock(mutex);
-            emitChange = changed;
-            changed = false;
-        }
-        if (emitChange)
-            Q_EMIT q->UnitsChanged();
-    });
-    progressTimer.start();
+    // The workers' end is seen through the count, not through a queued call: their results are
+    // then visibly theirs to hand over, to thread checkers too.
+    QObject::connect(&poll, &QTimer::timeout, q, [this] { Poll(); });
+    nextProgress.setRemainingTime(options.progressIntervalMs);
+    poll.start(EndPollMs);
     for (int t = 0; t < threadCount; ++t)
         threads.emplace_back(QThread::create([this] { WorkerLoop(); }));
     for (const auto &thread : threads)
@@ -191,11 +189,7 @@ void UnitBatch::Private::WorkerLoop()
 {
     for (std::size_t i = next.fetch_add(1); i < units.size(); i = next.fetch_add(1))
         RunUnit(i);
-    // The results are handed over through the count; the queued call only wakes the owner, and
-    // is dropped should the batch be gone by then.
     workersEnded.fetch_add(1, std::memory_order_release);
-    QMetaObject::invokeMethod(
-        q, [this] { WorkerEnded(); }, Qt::QueuedConnection);
 }
 
 void UnitBatch::Private::RunUnit(std::size_t i)
@@ -280,16 +274,34 @@ void UnitBatch::Private::RunUnit(std::size_t i)
     });
 }
 
-void UnitBatch::Private::WorkerEnded()
+void UnitBatch::Private::Poll()
 {
-    if (running && workersEnded.load(std::memory_order_acquire) == int(threads.size()))
+    if (!running)
+        return;
+    if (workersEnded.load(std::memory_order_acquire) == int(threads.size())) {
         Finish();
+        return;
+    }
+    if (!nextProgress.hasExpired())
+        return;
+    nextProgress.setRemainingTime(options.progressIntervalMs);
+    bool emitChange = false;
+    {
+        const std::lock_guard lock(mutex);
+        emitChange = changed;
+        changed = false;
+    }
+    if (emitChange)
+        Q_EMIT q->UnitsChanged();
 }
 
 void UnitBatch::Private::JoinThreads()
 {
     for (const auto &thread : threads)
         thread->wait();
+    // Orders the workers' last writes before what follows, in terms thread checkers see (they
+    // do not see inside QThread::wait); every worker has counted itself by now.
+    [[maybe_unused]] const int ended = workersEnded.load(std::memory_order_acquire);
     threads.clear();
 }
 
@@ -297,7 +309,7 @@ void UnitBatch::Private::Finish()
 {
     if (!running)
         return;
-    progressTimer.stop();
+    poll.stop();
     JoinThreads();
 
     // In slot order, through the renaming setter: the store ends as reading the units one after
@@ -331,7 +343,7 @@ UnitBatch::~UnitBatch()
 {
     // Nothing reaches the store any more: whoever owns it may be going too.
     d->cancel.store(true);
-    d->progressTimer.stop();
+    d->poll.stop();
     d->JoinThreads();
 }
 

@@ -5,6 +5,7 @@
 #include "LinkClient.h"
 #include "LinkFrame.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QThread>
@@ -39,8 +40,10 @@ QString AddressText(quint32 number)
     return QHostAddress(number).toString();
 }
 
-// How often a running scan tells its progress at most.
+// How often a running scan tells its progress at most, and how often the owner's thread looks
+// whether the workers are done.
 constexpr int ProgressMs = 100;
+constexpr int EndPollMs = 5;
 
 // The three items that tell a unit and name it, each asked for on its own as a read does.
 struct ScanItem
@@ -83,7 +86,7 @@ public:
     void WorkerLoop();
     // Whether a unit answers at the address; fills `unit` when it does.
     bool Probe(const QString &host, TControllersConfig &scratch, FoundUnit &unit);
-    void WorkerEnded();
+    void Poll();
     void Finish();
     void JoinThreads();
 
@@ -101,7 +104,8 @@ public:
     std::atomic<int> workersEnded{0};
 
     std::vector<std::unique_ptr<QThread>> threads;
-    QTimer progressTimer;
+    QTimer poll;
+    QDeadlineTimer nextProgress;
     bool started = false;
     bool running = false;
 };
@@ -151,20 +155,38 @@ void UnitScan::Private::WorkerLoop()
         changed = true;
     }
     workersEnded.fetch_add(1, std::memory_order_release);
-    QMetaObject::invokeMethod(
-        q, [this] { WorkerEnded(); }, Qt::QueuedConnection);
 }
 
-void UnitScan::Private::WorkerEnded()
+void UnitScan::Private::Poll()
 {
-    if (running && workersEnded.load(std::memory_order_acquire) == int(threads.size()))
+    if (!running)
+        return;
+    // The workers' end is seen through the count, not through a queued call: what they found
+    // is then visibly theirs to hand over, to thread checkers too.
+    if (workersEnded.load(std::memory_order_acquire) == int(threads.size())) {
         Finish();
+        return;
+    }
+    if (!nextProgress.hasExpired())
+        return;
+    nextProgress.setRemainingTime(ProgressMs);
+    bool emitProgress = false;
+    {
+        const std::lock_guard lock(mutex);
+        emitProgress = changed;
+        changed = false;
+    }
+    if (emitProgress)
+        Q_EMIT q->Progress();
 }
 
 void UnitScan::Private::JoinThreads()
 {
     for (const auto &thread : threads)
         thread->wait();
+    // Orders the workers' last writes before what follows, in terms thread checkers see (they
+    // do not see inside QThread::wait); every worker has counted itself by now.
+    [[maybe_unused]] const int ended = workersEnded.load(std::memory_order_acquire);
     threads.clear();
 }
 
@@ -172,7 +194,7 @@ void UnitScan::Private::Finish()
 {
     if (!running)
         return;
-    progressTimer.stop();
+    poll.stop();
     JoinThreads();
     running = false;
     Q_EMIT q->Progress();
@@ -187,7 +209,7 @@ UnitScan::UnitScan(const ScanRange &range, quint16 port, const ScanOptions &opti
 UnitScan::~UnitScan()
 {
     d->cancel.store(true);
-    d->progressTimer.stop();
+    d->poll.stop();
     d->JoinThreads();
 }
 
@@ -204,18 +226,9 @@ void UnitScan::Start()
             this, [this] { d->Finish(); }, Qt::QueuedConnection);
         return;
     }
-    d->progressTimer.setInterval(ProgressMs);
-    connect(&d->progressTimer, &QTimer::timeout, this, [this] {
-        bool emitProgress = false;
-        {
-            const std::lock_guard lock(d->mutex);
-            emitProgress = d->changed;
-            d->changed = false;
-        }
-        if (emitProgress)
-            Q_EMIT Progress();
-    });
-    d->progressTimer.start();
+    connect(&d->poll, &QTimer::timeout, this, [this] { d->Poll(); });
+    d->nextProgress.setRemainingTime(ProgressMs);
+    d->poll.start(EndPollMs);
     for (qint64 t = 0; t < threadCount; ++t)
         d->threads.emplace_back(QThread::create([this] { d->WorkerLoop(); }));
     for (const auto &thread : d->threads)
