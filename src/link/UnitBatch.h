@@ -40,12 +40,22 @@ struct BatchUnitStatus
     QString section;
     int item = 0;
     int itemTotal = 0;
+    // Exchanges made so far over all its jobs, against StepsTotal() for a progress display.
+    int stepsDone = 0;
     bool connected = false;
     QString connectError;       // when connecting failed
     QList<JobOutcome> outcomes; // of the jobs that ran, in order
 
     // Whether `job` ran and succeeded on this unit.
     bool JobSucceeded(int job) const;
+    // Whether the unit's state is final.
+    bool Ended() const
+    {
+        return state == BatchUnitState::Done || state == BatchUnitState::Failed ||
+               state == BatchUnitState::Stopped;
+    }
+    // The exchanges of all its jobs.
+    int StepsTotal() const;
     // What went wrong, in the program's words (empty for a unit that is done or waiting);
     // `unitName` names the unit as the messages do.
     QStringList Reason(const QString &unitName) const;
@@ -72,6 +82,10 @@ inline constexpr int DefaultBatchParallel = 32;
 
 // Runs link jobs on many units at once, on worker threads; the thread that owns it never
 // blocks (connects included) and gets UnitsChanged and Finished in its event loop.
+//
+// Each job of a unit runs over a connection of its own, as the window's worker does; a job that
+// does not succeed ends the unit, its later jobs are not run. A completed write is read back
+// (verifyWrites) after its connection is closed, since a unit may serve one connection only.
 //
 // Each unit works on a private copy of its slot, taken at Start. When all units have ended,
 // the reads that succeeded are applied into the store in slot order through the renaming setter

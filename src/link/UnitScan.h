@@ -31,8 +31,8 @@ struct ScanRange
 
 inline constexpr qint64 MaxScanAddresses = 1024;
 
-// "FROM" or "FROM-TO" with dotted addresses, FROM <= TO; nullopt otherwise. The count limit is
-// the caller's to check.
+// "FROM" or "FROM-TO" with dotted addresses (four numbers 0 to 255, as a unit's address is
+// written), FROM <= TO; nullopt otherwise. The count limit is the caller's to check.
 std::optional<ScanRange> ParseScanRange(const QString &text);
 std::optional<ScanRange> ScanRangeOf(const QString &from, const QString &to);
 
@@ -59,6 +59,7 @@ public:
     Q_DISABLE_COPY_MOVE(UnitScan)
 
     void Start();
+    // No further address is tried; Finished follows when the addresses being tried are done.
     void Stop();
     bool IsRunning() const;
 
@@ -76,5 +77,7 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// Scans to the end on the calling thread's event loop (lumivar-cli).
-QList<FoundUnit> RunUnitScan(const ScanRange &range, quint16 port, const ScanOptions &options = {});
+// Scans to the end on the calling thread's event loop (lumivar-cli). `progress` is called as
+// addresses are done (at most every 100 ms) and once at the end.
+QList<FoundUnit> RunUnitScan(const ScanRange &range, quint16 port, const ScanOptions &options = {},
+                             const std::function<void(int done, int total)> &progress = {});

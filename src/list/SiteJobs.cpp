@@ -139,3 +139,8 @@ void TSiteJobs::OnFinished()
     list->SetSiteJobRunning(false);
     Q_EMIT Running(false);
 }
+
+TBatchWindow *TSiteJobs::Window() const
+{
+    return window;
+}

@@ -37,7 +37,7 @@ public:
 
     // Tests shorten the waits and choose how many units run at once.
     void SetOptions(const BatchOptions &batchOptions) { options = batchOptions; }
-    TBatchWindow *Window() const { return window; }
+    TBatchWindow *Window() const;
 
 Q_SIGNALS:
     // A job started (true) and ended with its results in the store (false).

@@ -67,8 +67,7 @@ BatchOptions ShortWaits()
 
 bool WaitSiteJob(WindowDriver &w)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!w.Form().SiteJobs().IsRunning(), 60000);
-    return true;
+    return QTest::qWaitFor([&] { return !w.Form().SiteJobs().IsRunning(); }, 60000);
 }
 
 TBatchWindow *Progress(WindowDriver &w)
@@ -297,7 +296,7 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonAddSelected"),
                               Qt::LeftButton);
             QCOMPARE(Column(found, 5), QStringList({"áno", "áno", ""}));
-            dialog->reject();
+            dialog->findChild<QPushButton *>("ButtonClose")->click();
             driven = true;
         });
         w.Find<QAction>("FindUnits")->trigger();

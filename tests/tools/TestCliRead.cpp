@@ -29,7 +29,8 @@ private Q_SLOTS:
     void readAllOfNewFileCreatesIt();
     void readAllEqualsReadingOneByOne();
     void readAllKeepsWhatWasReadAndListsFailures();
-    void readAllReadsAtMostEightAtOnce();
+    void readAllReadsAtMostJobsAtOnce_data();
+    void readAllReadsAtMostJobsAtOnce();
 
 private:
     QString Path(const QString &name) const { return dir.filePath(name); }
@@ -392,8 +393,17 @@ public:
 
 } // namespace
 
-void TestCliRead::readAllReadsAtMostEightAtOnce()
+void TestCliRead::readAllReadsAtMostJobsAtOnce_data()
 {
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("--jobs 8") << 8;
+    QTest::newRow("--jobs 3") << 3;
+}
+
+void TestCliRead::readAllReadsAtMostJobsAtOnce()
+{
+    QFETCH(int, jobs);
+
     std::vector<std::unique_ptr<UnitSimulator>> simulators;
     std::vector<std::unique_ptr<BusyUnits::Watch>> watches;
     BusyUnits units;
@@ -411,10 +421,11 @@ void TestCliRead::readAllReadsAtMostEightAtOnce()
     const QString path = Path(QStringLiteral("ten.ccf"));
     QVERIFY(SaveSite(*store, path));
 
-    const CliRun run = RunCli({QStringLiteral("read"), path, QStringLiteral("all")});
+    const CliRun run = RunCli({QStringLiteral("read"), path, QStringLiteral("all"),
+                               QStringLiteral("--jobs"), QString::number(jobs)});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(units.busy, 0);
-    QVERIFY2(units.mostBusy <= 8, qPrintable(QString::number(units.mostBusy)));
+    QVERIFY2(units.mostBusy <= jobs, qPrintable(QString::number(units.mostBusy)));
     QVERIFY2(units.mostBusy > 1, qPrintable(QString::number(units.mostBusy)));
     for (const auto &sim : simulators) {
         sim->SetLog(nullptr);

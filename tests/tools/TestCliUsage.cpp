@@ -66,11 +66,19 @@ void TestCliUsage::usageErrorIsRefused_data()
     row("read --host twice", "read SITE 0 --host 127.0.0.1 --host 127.0.0.2");
     row("read unknown option", "read SITE 0 --now");
     row("read free slot without --host", "read SITE 1");
+    row("read one slot with --jobs", "read SITE 0 --jobs 4");
+    row("read all --jobs 0", "read SITE all --jobs 0");
+    row("read all --jobs 65", "read SITE all --jobs 65");
+    row("read all --jobs not a number", "read SITE all --jobs many");
+    row("read all --jobs without its value", "read SITE all --jobs");
     row("read free slot with only --port", "read SITE 1 --port 50000");
     row("read new file without --host", "read NEW 0");
     row("write without section", "write SITE 0");
     row("write unknown section", "write SITE 0 names");
-    row("write all slots", "write SITE all addresses");
+    row("write all without section", "write SITE all");
+    row("write one slot with --jobs", "write SITE 0 addresses --jobs 2");
+    row("write all --jobs 0", "write SITE all addresses --jobs 0");
+    row("write --no-verify= with a value", "write SITE all addresses --no-verify=1");
     row("write --now with addresses", "write SITE 0 addresses --now");
     row("write --now= with a value", "write SITE 0 clock --now=yes");
     row("write with --host", "write SITE 0 clock --host 127.0.0.1");
@@ -81,6 +89,16 @@ void TestCliUsage::usageErrorIsRefused_data()
     row("report --pdf without a name", "report SITE --pdf");
     row("list without file", "list");
     row("list with --pdf", "list SITE --pdf x.pdf");
+    row("scan without addresses", "scan");
+    row("scan too many addresses", "scan 10.0.0.0-10.0.4.0");
+    row("scan bad address", "scan 10.0.0.256");
+    row("scan a name", "scan jednotka.local");
+    row("scan from above to", "scan 10.0.0.9-10.0.0.1");
+    row("scan two ranges", "scan 10.0.0.1 10.0.0.2");
+    row("scan --port 0", "scan 10.0.0.1 --port 0");
+    row("scan --port above 65535", "scan 10.0.0.1 --port 65536");
+    row("scan --add without a name", "scan 10.0.0.1 --add=");
+    row("scan with --jobs", "scan 10.0.0.1 --jobs 2");
 }
 
 void TestCliUsage::usageErrorIsRefused()
@@ -168,7 +186,7 @@ void TestCliUsage::helpOnEveryCommand_data()
 
     QTest::newRow("program") << QStringList{QStringLiteral("--help")}
                              << "Použitie: lumivar-cli PRÍKAZ";
-    for (const char *command : {"read", "write", "erase-log", "report", "list"}) {
+    for (const char *command : {"read", "write", "erase-log", "report", "list", "scan"}) {
         QTest::newRow(command)
             << QStringList{QString::fromLatin1(command), QStringLiteral("-h")}
             << QStringLiteral("Použitie: lumivar-cli %1 ").arg(QString::fromLatin1(command));

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 class TestCliWrite final : public QObject
 {
     Q_OBJECT
@@ -25,6 +28,8 @@ private Q_SLOTS:
     void failedJobIsReported();
     void writeIsReadBack_data();
     void writeIsReadBack();
+    void writeAllWritesEveryUnitOfTheSite_data();
+    void writeAllWritesEveryUnitOfTheSite();
 
 private:
     // A file whose slot 6 (every value set) points at the unit.
@@ -267,6 +272,77 @@ void TestCliWrite::writeIsReadBack()
     if (told.isEmpty())
         QCOMPARE(run.err, QByteArray());
     QCOMPARE(unit->AcceptedConnections(), connections);
+    QCOMPARE(FileBytes(path), fileBefore);
+}
+
+void TestCliWrite::writeAllWritesEveryUnitOfTheSite_data()
+{
+    QTest::addColumn<int>("failing");         // the unit that fails, -1 none
+    QTest::addColumn<int>("disconnectAfter"); // 0: the connection is refused
+    QTest::addColumn<QStringList>("options");
+
+    QTest::newRow("all written") << -1 << 0 << QStringList();
+    QTest::newRow("all written, one at a time")
+        << -1 << 0 << QStringList{QStringLiteral("--jobs"), QStringLiteral("1")};
+    QTest::newRow("one dropped in the middle") << 1 << 6 << QStringList();
+    QTest::newRow("one refused") << 2 << 0 << QStringList{QStringLiteral("--no-verify")};
+}
+
+void TestCliWrite::writeAllWritesEveryUnitOfTheSite()
+{
+    QFETCH(int, failing);
+    QFETCH(int, disconnectAfter);
+    QFETCH(QStringList, options);
+
+    const int slots[] = {3, 17, 40};
+    std::vector<std::unique_ptr<UnitSimulator>> units;
+    store = StartupStore();
+    FillAllSlots(*store);
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+        store->SetCurrentIndex(slot);
+        store->set_ip_address(u"");
+    }
+    for (int n = 0; n < 3; ++n) {
+        units.push_back(StartUnit());
+        QVERIFY(units.back());
+        PointAt(*store, slots[n], *units.back());
+    }
+    quint16 refusedPort = 0;
+    if (failing >= 0 && disconnectAfter > 0)
+        units[std::size_t(failing)]->SetDisconnectAfter(disconnectAfter);
+    if (failing >= 0 && disconnectAfter == 0) {
+        refusedPort = ClosedPort();
+        store->SetCurrentIndex(slots[failing]);
+        store->set_ip_port(refusedPort);
+    }
+    QVERIFY(SaveSite(*store, path));
+    fileBefore = FileBytes(path);
+
+    QStringList arguments = {QStringLiteral("write"), path, QStringLiteral("all"),
+                             QStringLiteral("addresses")};
+    const CliRun run = RunCli(arguments + options);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, failing < 0 ? 0 : 1);
+    QCOMPARE(run.out, QByteArray());
+    if (failing < 0) {
+        QCOMPARE(run.err, QByteArray());
+    } else {
+        QCOMPARE(run.ErrorLines().size(), 1);
+        const QString line = run.ErrorLines()[0];
+        const quint16 port = refusedPort != 0 ? refusedPort : units[std::size_t(failing)]->Port();
+        QVERIFY2(line.contains(QStringLiteral("pozícia %1: ").arg(slots[failing])),
+                 qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("127.0.0.1:%1").arg(port)), qPrintable(line));
+    }
+    for (int n = 0; n < 3; ++n) {
+        const UnitSimulator &unit = *units[std::size_t(n)];
+        QCOMPARE(unit.AppliedWrites(), n == failing ? 0 : 1);
+        // Each unit learns the position of its own slot.
+        if (n != failing) {
+            QCOMPARE(unit.Position(), quint8(slots[n]));
+            CompareAddressSection(unit.Record(), store->Record(slots[n]));
+        }
+    }
     QCOMPARE(FileBytes(path), fileBefore);
 }
 

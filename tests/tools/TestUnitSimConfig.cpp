@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void unitAnswersWithTheSlotOfTheFile();
     void badConfigurationIsRefused_data();
     void badConfigurationIsRefused();
+    void countStartsUnitsOnConsecutiveAddresses_data();
+    void countStartsUnitsOnConsecutiveAddresses();
 };
 
 namespace {
@@ -85,6 +88,65 @@ void TestUnitSimConfig::badConfigurationIsRefused()
     QVERIFY(sim.waitForFinished(30000));
     QCOMPARE(sim.exitCode(), 2);
     QVERIFY(sim.readAllStandardError().contains("lumivar-unit-sim: "));
+}
+
+void TestUnitSimConfig::countStartsUnitsOnConsecutiveAddresses_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("found"); // own address and name of each unit, in order
+
+    QTest::newRow("sample units") << QStringList()
+                                  << QStringList{QStringLiteral("127.0.0.71\tJednotka 1"),
+                                                 QStringLiteral("127.0.0.72\tJednotka 2"),
+                                                 QStringLiteral("127.0.0.73\tJednotka 3"),
+                                                 QStringLiteral("127.0.0.74\tJednotka 4")};
+    // The file has three slots: the fourth unit is a sample one.
+    QTest::newRow("slots of a file")
+        << QStringList{QStringLiteral("--config"), ThreeUnits}
+        << QStringList{QStringLiteral("192.168.1.10\tHala A – vstup"),
+                       QStringLiteral("192.168.1.11\tSklad Žilina"),
+                       QStringLiteral("192.168.1.12\tKancelárie 2. NP"),
+                       QStringLiteral("127.0.0.74\tJednotka 4")};
+    QTest::newRow("slots of a file from the second")
+        << QStringList{QStringLiteral("--config"), ThreeUnits, QStringLiteral("--slot"),
+                       QStringLiteral("1")}
+        << QStringList{QStringLiteral("192.168.1.11\tSklad Žilina"),
+                       QStringLiteral("192.168.1.12\tKancelárie 2. NP"),
+                       QStringLiteral("127.0.0.73\tJednotka 3"),
+                       QStringLiteral("127.0.0.74\tJednotka 4")};
+}
+
+void TestUnitSimConfig::countStartsUnitsOnConsecutiveAddresses()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, found);
+
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    QProcess sim;
+    sim.start(QStringLiteral(LUMIVAR_UNIT_SIM),
+              QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.71:") + port,
+                          QStringLiteral("--count"), QStringLiteral("4")} +
+                  arguments);
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += sim.readAllStandardError(), said.count("listening on") == 4),
+                             30000);
+
+    const CliRun run = RunCli({QStringLiteral("scan"), QStringLiteral("127.0.0.70-127.0.0.75"),
+                               QStringLiteral("--port"), port});
+    sim.kill();
+    sim.waitForFinished();
+    QCOMPARE(run.exitCode, 0);
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u'\t');
+        QCOMPARE(fields.size(), 5);
+        QCOMPARE(fields[1], port);
+        lines << fields[2] + u'\t' + fields[4];
+    }
+    QCOMPARE(lines, found);
 }
 
 QTEST_GUILESS_MAIN(TestUnitSimConfig)

@@ -2,6 +2,8 @@
 
 #include "ControllersConfig.h"
 #include "LinkJob.h"
+#include "UnitBatch.h"
+#include "UnitScan.h"
 
 #include <array>
 
@@ -46,7 +48,7 @@ struct OptionSpec
     QString (*take)(CliRequest &request, const QString &value);
 };
 
-constexpr std::array<OptionSpec, 5> Options = {{
+constexpr std::array<OptionSpec, 7> Options = {{
     {CliOptionHost, u"--host", true,
      [](CliRequest &request, const QString &value) {
          // An empty text passes the address check but names no unit.
@@ -81,9 +83,29 @@ constexpr std::array<OptionSpec, 5> Options = {{
          request.pdf = value;
          return QString();
      }},
+    {CliOptionJobs, u"--jobs", true,
+     [](CliRequest &request, const QString &value) {
+         quint32 jobs = 0;
+         if (!DecimalNumber(value, MaxBatchParallel, jobs) || jobs == 0) {
+             return QStringLiteral("„%1“ nie je platný počet jednotiek naraz (číslo 1 až %2)")
+                 .arg(value)
+                 .arg(MaxBatchParallel);
+         }
+         request.hasJobs = true;
+         request.jobs = int(jobs);
+         return QString();
+     }},
     {CliOptionNoVerify, u"--no-verify", false,
      [](CliRequest &request, const QString &) {
-         request.verify = false;
+         request.noVerify = true;
+         return QString();
+     }},
+    {CliOptionAdd, u"--add", true,
+     [](CliRequest &request, const QString &value) {
+         if (value.isEmpty())
+             return QStringLiteral("voľba --add potrebuje názov súboru");
+         request.hasAdd = true;
+         request.add = value;
          return QString();
      }},
 }};
@@ -221,8 +243,31 @@ private:
                 return false;
             }
             return true;
+        case CliArgument::Addresses:
+            return Addresses(value);
         }
         return false;
+    }
+
+    bool Addresses(const QString &text)
+    {
+        const std::optional<ScanRange> range = ParseScanRange(text);
+        if (!range) {
+            Fail(QStringLiteral("„%1“ nie je rozsah adries (OD alebo OD-DO, IP adresy ako "
+                                "192.168.1.10, OD nie je za DO)")
+                     .arg(text));
+            return false;
+        }
+        if (range->Count() > MaxScanAddresses) {
+            Fail(QStringLiteral("rozsah „%1“ má %2 adries, naraz sa dá prehľadať najviac %3")
+                     .arg(text)
+                     .arg(range->Count())
+                     .arg(MaxScanAddresses));
+            return false;
+        }
+        request.scanFrom = range->from;
+        request.scanTo = range->to;
+        return true;
     }
 
     bool Slot(const QString &text, bool allAllowed)

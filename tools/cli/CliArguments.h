@@ -13,6 +13,7 @@ enum class CliArgument
     Slot,      // POZÍCIA, 0 to 63
     SlotOrAll, // POZÍCIA or "all"
     Section,   // ČASŤ: addresses, routing, clock or logger
+    Addresses, // OD[-DO]: dotted addresses, at most MaxScanAddresses
 };
 
 // The options, as bits of the set a command knows.
@@ -22,7 +23,9 @@ enum CliOption : unsigned
     CliOptionPort = 1u << 1,     // --port PORT
     CliOptionNow = 1u << 2,      // --now
     CliOptionPdf = 1u << 3,      // --pdf VÝSTUP.pdf
-    CliOptionNoVerify = 1u << 4, // --no-verify
+    CliOptionJobs = 1u << 4,     // --jobs N
+    CliOptionNoVerify = 1u << 5, // --no-verify
+    CliOptionAdd = 1u << 6,      // --add SÚBOR.ccf
 };
 
 struct CliCommandSpec;
@@ -36,7 +39,7 @@ struct CliRequest
 
     QString file;
     int slot = -1;
-    bool allSlots = false; // read: SLOT was "all"
+    bool allSlots = false; // read, write: SLOT was "all"
     bool hasHost = false;
     QString host;
     bool hasPort = false;
@@ -45,7 +48,13 @@ struct CliRequest
     bool now = false; // write clock: the computer's date and time
     bool hasPdf = false;
     QString pdf;
-    bool verify = true; // write: read the unit back and compare (off by --no-verify)
+    bool hasJobs = false;
+    int jobs = 0;          // units served at once
+    bool noVerify = false; // write: no read-back
+    bool hasAdd = false;
+    QString add; // scan: the file the units found go into
+    quint32 scanFrom = 0;
+    quint32 scanTo = 0;
 };
 
 // One command of the tool: how it is typed, what it takes, how it is described and what runs it.

@@ -7,11 +7,13 @@
 #include "LinkClient.h"
 #include "LinkFrame.h"
 #include "LinkJobs.h"
-#include "ParallelRead.h"
 #include "ProgressBar.h"
 #include "Report.h"
 #include "ReportDrawing.h"
 #include "UnitComparison.h"
+#include "ScopedCurrentSlot.h"
+#include "UnitBatch.h"
+#include "UnitScan.h"
 #include "VersionInfo.h"
 #include "WireSections.h"
 
@@ -25,6 +27,8 @@
 namespace {
 
 constexpr QStringView ProgramName = u"lumivar-cli";
+// Where units listen unless a file or --port says otherwise.
+constexpr quint16 DefaultUnitPort = 50000;
 
 void Print(std::FILE *stream, const QString &text)
 {
@@ -117,12 +121,68 @@ QString JobFailureText(const JobOutcome &outcome, const QString &unit, const QSt
     return text.IsEmpty() ? QString() : WithConsequence(text.sentences.join(u' '), consequence);
 }
 
-QString ReadFailureText(const UnitReadResult &result, const QString &consequence)
+bool ConnectFailed(const BatchUnitStatus &status)
 {
-    const QString unit = UnitText(result.target.host, result.target.port);
-    if (!result.connected)
-        return WithConsequence(result.connectError, consequence);
-    return JobFailureText(result.outcome, unit, consequence);
+    return !status.connected && !status.connectError.isEmpty();
+}
+
+QString ReadFailureText(const BatchUnitStatus &status, const QString &consequence)
+{
+    return WithConsequence(status.Reason(QString()).join(u' '), consequence);
+}
+
+// As a single write words it: a connection that failed is its own reason.
+QString WriteFailureText(const BatchUnitStatus &status)
+{
+    if (ConnectFailed(status))
+        return status.connectError;
+    return WithConsequence(status.Reason(QString()).join(u' '),
+                           QStringLiteral("zápis nemusí byť úplný"));
+}
+
+// The slots with a unit address, each with `job`.
+QList<BatchUnit> UnitsOfSite(const TControllersConfig &store, int job)
+{
+    QList<BatchUnit> units;
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+        const ControllerRecord &record = store.Record(slot);
+        if (!record.ip_address.IsEmpty())
+            units.append({slot, record.ip_address.Text(), record.ip_port, {job}});
+    }
+    return units;
+}
+
+// One unit: its section and item; several: how many have ended.
+std::function<void(const QList<BatchUnitStatus> &)> BatchProgress(ProgressBar &bar,
+                                                                  const QString &unitsLabel)
+{
+    if (!bar.Enabled())
+        return {};
+    return [&bar, unitsLabel](const QList<BatchUnitStatus> &units) {
+        qint64 steps = 0;
+        qint64 stepsTotal = 0;
+        int ended = 0;
+        for (const BatchUnitStatus &unit : units) {
+            steps += unit.stepsDone;
+            stepsTotal += unit.StepsTotal();
+            ended += unit.Ended() ? 1 : 0;
+        }
+        const double fraction = stepsTotal > 0 ? double(steps) / double(stepsTotal) : 1.0;
+        if (units.size() > 1)
+            bar.Show(fraction, unitsLabel, ended, int(units.size()));
+        else if (units.size() == 1 && !units.first().section.isEmpty())
+            bar.Show(fraction, units.first().section, units.first().item, units.first().itemTotal);
+    };
+}
+
+BatchOptions BatchOptionsOf(const CliRequest &request)
+{
+    BatchOptions options;
+    if (request.hasJobs)
+        options.maxParallel = request.jobs;
+    options.clockNow = request.now;
+    options.verifyWrites = !request.noVerify;
+    return options;
 }
 
 // Slot checks that need the file: the slot must name a unit.
@@ -143,13 +203,9 @@ int Read(const CliRequest &request)
     if (!store)
         return ExitUsage;
 
-    QList<UnitReadTarget> targets;
+    QList<BatchUnit> units;
     if (request.allSlots) {
-        for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-            const ControllerRecord &record = store->Record(slot);
-            if (!record.ip_address.IsEmpty())
-                targets.append({slot, record.ip_address.Text(), record.ip_port});
-        }
+        units = UnitsOfSite(*store, JobReadAll);
     } else {
         store->SetCurrentIndex(request.slot);
         if (request.hasHost)
@@ -160,34 +216,24 @@ int Read(const CliRequest &request)
                               QStringLiteral("; zadajte ju voľbou --host"))) {
             return ExitUsage;
         }
-        targets.append({request.slot, store->ip_address(), store->ip_port()});
+        units.append({request.slot, store->ip_address(), store->ip_port(), {JobReadAll}});
     }
 
     ProgressBar bar;
-    ReadUnitsOptions options;
-    if (bar.Enabled()) {
-        const bool single = !request.allSlots;
-        options.progress = [&bar, single](const ReadProgress &p) {
-            const double fraction =
-                p.stepsTotal > 0 ? double(p.stepsDone) / double(p.stepsTotal) : 1.0;
-            if (single && !p.section.isEmpty())
-                bar.Show(fraction, p.section, p.item, p.itemTotal);
-            else if (!single)
-                bar.Show(fraction, QStringLiteral("Prečítané jednotky"), p.unitsDone, p.unitsTotal);
-        };
-    }
-    const QList<UnitReadResult> results = ReadUnits(*store, targets, options);
+    const QList<BatchUnitStatus> results =
+        RunUnitBatch(*store, units, BatchOptionsOf(request),
+                     BatchProgress(bar, QStringLiteral("Prečítané jednotky")));
     bar.Clear();
 
     int read = 0;
-    for (const UnitReadResult &result : results) {
-        if (result.Succeeded()) {
+    for (const BatchUnitStatus &result : results) {
+        if (result.state == BatchUnitState::Done) {
             ++read;
             continue;
         }
         const QString consequence = request.allSlots ? QStringLiteral("jednotka nebola načítaná")
                                                      : QStringLiteral("súbor nebol zmenený");
-        PrintError(SlotText(request.file, result.target.slot) + QStringLiteral(": ") +
+        PrintError(SlotText(request.file, result.unit.slot) + QStringLiteral(": ") +
                    ReadFailureText(result, consequence));
     }
     const bool failed = read < results.size();
@@ -226,7 +272,7 @@ int RunJob(const CliRequest &request, int job)
     ProgressBar bar;
     int steps = 0;
     const JobSteps jobSteps = StepsOfJob(job);
-    const bool verify = request.verify && jobSteps.writes;
+    const bool verify = !request.noVerify && jobSteps.writes;
     int stepsTotal = jobSteps.Items();
     if (verify) {
         for (const WireSection &section : jobSteps.Sections())
@@ -329,6 +375,14 @@ QString SectionTitle(int code)
     return QString();
 }
 
+// A unit to compare: its slot and where to reach it.
+struct UnitReadTarget
+{
+    int slot = 0;
+    QString host;
+    quint16 port = 0;
+};
+
 int Diff(const CliRequest &request)
 {
     const std::unique_ptr<TControllersConfig> store = LoadStore(request.file, false, nullptr);
@@ -409,9 +463,103 @@ int Diff(const CliRequest &request)
     return differs ? ExitDiffers : ExitSuccess;
 }
 
+// The section to every slot with a unit address, several units at once. The file is not
+// changed.
+int WriteAll(const CliRequest &request)
+{
+    const std::unique_ptr<TControllersConfig> store = LoadStore(request.file, false, nullptr);
+    if (!store)
+        return ExitUsage;
+
+    ProgressBar bar;
+    const QList<BatchUnitStatus> results =
+        RunUnitBatch(*store, UnitsOfSite(*store, request.job), BatchOptionsOf(request),
+                     BatchProgress(bar, QStringLiteral("Zapísané jednotky")));
+    bar.Clear();
+
+    bool failed = false;
+    for (const BatchUnitStatus &result : results) {
+        if (result.state == BatchUnitState::Done)
+            continue;
+        failed = true;
+        PrintError(SlotText(request.file, result.unit.slot) + QStringLiteral(": ") +
+                   WriteFailureText(result));
+    }
+    return failed ? ExitUnitFailed : ExitSuccess;
+}
+
 int Write(const CliRequest &request)
 {
-    return RunJob(request, request.job);
+    return request.allSlots ? WriteAll(request) : RunJob(request, request.job);
+}
+
+// The units found go into free slots of the file, those already in it by address stay as they
+// are. Returns false when a unit found no free slot.
+bool AddFoundUnits(TControllersConfig &store, const QList<FoundUnit> &found, const QString &file,
+                   int &added)
+{
+    bool allPlaced = true;
+    for (const FoundUnit &unit : found) {
+        if (store.FindByAddress(unit.host) != TControllersConfig::NotFound)
+            continue;
+        const int slot = store.FirstFreeSlot();
+        if (slot == TControllersConfig::NotFound) {
+            PrintError(QStringLiteral("%1: jednotka %2 nebola pridaná, súbor nemá voľnú pozíciu "
+                                      "(bez IP adresy)")
+                           .arg(Native(file), UnitLabel(unit.name, unit.host, unit.port)));
+            allPlaced = false;
+            continue;
+        }
+        const ScopedCurrentSlot unitSlot(store, slot);
+        store.set_ip_address(unit.host);
+        store.set_ip_port(unit.port);
+        store.set_location(unit.name);
+        ++added;
+    }
+    return allPlaced;
+}
+
+int Scan(const CliRequest &request)
+{
+    std::unique_ptr<TControllersConfig> store;
+    bool existed = false;
+    if (request.hasAdd) {
+        // Checked before the scan: a file of another kind is refused without waiting for it.
+        store = LoadStore(request.add, true, &existed);
+        if (!store)
+            return ExitUsage;
+    }
+
+    ProgressBar bar;
+    std::function<void(int, int)> progress;
+    if (bar.Enabled()) {
+        progress = [&bar](int done, int total) {
+            bar.Show(total > 0 ? double(done) / total : 1.0, QStringLiteral("Prehľadané adresy"),
+                     done, total);
+        };
+    }
+    const quint16 port = request.hasPort ? request.port : DefaultUnitPort;
+    const QList<FoundUnit> found =
+        RunUnitScan({request.scanFrom, request.scanTo}, port, ScanOptions(), progress);
+    bar.Clear();
+
+    QString text;
+    for (const FoundUnit &unit : found) {
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                    .arg(unit.host)
+                    .arg(unit.port)
+                    .arg(unit.ownAddress, unit.VersionText(), unit.name);
+    }
+    Print(stdout, text);
+    std::fflush(stdout);
+    if (!store)
+        return ExitSuccess;
+
+    int added = 0;
+    const bool allPlaced = AddFoundUnits(*store, found, request.add, added);
+    if ((added > 0 || !existed) && !SaveStore(*store, request.add))
+        return ExitUnitFailed;
+    return allPlaced ? ExitSuccess : ExitUnitFailed;
 }
 
 int EraseLog(const CliRequest &request)
@@ -419,8 +567,18 @@ int EraseLog(const CliRequest &request)
     return RunJob(request, JobEraseLog);
 }
 
+// --jobs counts units, so it goes with all alone.
+QString CheckJobs(const CliRequest &request)
+{
+    if (request.hasJobs && !request.allSlots)
+        return QStringLiteral("voľba --jobs patrí len k pozícii all");
+    return QString();
+}
+
 QString CheckRead(const CliRequest &request)
 {
+    if (const QString jobs = CheckJobs(request); !jobs.isEmpty())
+        return jobs;
     if (request.allSlots && (request.hasHost || request.hasPort)) {
         return QStringLiteral("pri čítaní všetkých pozícií (all) sa --host ani --port "
                               "nezadáva; každá jednotka sa číta na svojej adrese");
@@ -430,6 +588,8 @@ QString CheckRead(const CliRequest &request)
 
 QString CheckWrite(const CliRequest &request)
 {
+    if (const QString jobs = CheckJobs(request); !jobs.isEmpty())
+        return jobs;
     if (request.now && request.job != JobWriteClock)
         return QStringLiteral("voľba --now patrí len k časti clock");
     return QString();
@@ -444,9 +604,17 @@ QString CheckDiff(const CliRequest &request)
     return QString();
 }
 
+QString CheckScan(const CliRequest &request)
+{
+    if (request.hasPort && request.port == 0)
+        return QStringLiteral("port 0 nemá žiadna jednotka (číslo 1 až 65535)");
+    return QString();
+}
+
 constexpr CliArgument ReadArguments[] = {CliArgument::File, CliArgument::SlotOrAll};
-constexpr CliArgument WriteArguments[] = {CliArgument::File, CliArgument::Slot,
+constexpr CliArgument WriteArguments[] = {CliArgument::File, CliArgument::SlotOrAll,
                                           CliArgument::Section};
+constexpr CliArgument ScanArguments[] = {CliArgument::Addresses};
 constexpr CliArgument EraseLogArguments[] = {CliArgument::File, CliArgument::Slot};
 constexpr CliArgument FileArgument[] = {CliArgument::File};
 
@@ -454,13 +622,13 @@ constexpr CliArgument FileArgument[] = {CliArgument::File};
 constexpr CliCommandSpec Commands[] = {
     {.name = u"read",
      .arguments = ReadArguments,
-     .options = CliOptionHost | CliOptionPort,
-     .usage = u"read SÚBOR.ccf POZÍCIA|all [--host H] [--port P]",
+     .options = CliOptionHost | CliOptionPort | CliOptionJobs,
+     .usage = u"read SÚBOR.ccf POZÍCIA|all [--host H] [--port P] [--jobs N]",
      .check = CheckRead,
-     .synopsis = u"read SÚBOR.ccf POZÍCIA|all [--host ADRESA] [--port PORT]",
+     .synopsis = u"read SÚBOR.ccf POZÍCIA|all [--host ADRESA] [--port PORT] [--jobs N]",
      .summary = u"prečíta jednotku (alebo všetky) do súboru",
      .help = u"Použitie: lumivar-cli read SÚBOR.ccf POZÍCIA [--host ADRESA] [--port PORT]\n"
-             u"          lumivar-cli read SÚBOR.ccf all\n"
+             u"          lumivar-cli read SÚBOR.ccf all [--jobs N]\n"
              u"\n"
              u"Prečíta celú konfiguráciu riadiacej jednotky v pozícii POZÍCIA (0 až 63) súboru\n"
              u"a súbor uloží. Ak súbor neexistuje, vytvorí sa so 64 prázdnymi pozíciami.\n"
@@ -468,11 +636,13 @@ constexpr CliCommandSpec Commands[] = {
              u"ich nahradia a uložia sa do pozície. Ak jednotka ohlási novú vlastnú adresu,\n"
              u"odkazy na ňu v tabuľkách ostatných jednotiek sa premenujú.\n"
              u"\n"
-             u"S pozíciou all sa prečítajú všetky pozície s IP adresou, najviac 8 jednotiek\n"
-             u"naraz; uložia sa tie, ktoré sa prečítali, a každá chyba sa vypíše.\n"
+             u"S pozíciou all sa prečítajú všetky pozície s IP adresou, najviac 32 jednotiek\n"
+             u"naraz; uložia sa tie, ktoré sa prečítali, a každá chyba sa vypíše. Súbor\n"
+             u"potom vyzerá tak, ako keby sa jednotky čítali jedna po druhej.\n"
              u"\n"
              u"  --host ADRESA   IP adresa jednotky (napr. 192.168.1.10)\n"
              u"  --port PORT     TCP port jednotky (0 až 65535)\n"
+             u"  --jobs N        pri all najviac N jednotiek naraz (1 až 64, predvolene 32)\n"
              u"  -h, --help      tento popis\n"
              u"\n"
              u"Návratový kód: 0 prečítané, 1 jednotka je nedostupná, neodpovedá alebo\n"
@@ -481,12 +651,14 @@ constexpr CliCommandSpec Commands[] = {
      .run = Read},
     {.name = u"write",
      .arguments = WriteArguments,
-     .options = CliOptionNow | CliOptionNoVerify,
+     .options = CliOptionNow | CliOptionJobs | CliOptionNoVerify,
+     .usage = u"write SÚBOR.ccf POZÍCIA|all ČASŤ [--now] [--jobs N] [--no-verify]",
      .check = CheckWrite,
-     .synopsis = u"write SÚBOR.ccf POZÍCIA ČASŤ [--now] [--no-verify]",
+     .synopsis = u"write SÚBOR.ccf POZÍCIA|all ČASŤ [--now] [--jobs N] [--no-verify]",
      .summary = u"zapíše časť konfigurácie (addresses, routing, clock,\n"
-                u"logger) do jednotky",
+                u"logger) do jednotky (alebo do všetkých)",
      .help = u"Použitie: lumivar-cli write SÚBOR.ccf POZÍCIA ČASŤ [--now] [--no-verify]\n"
+             u"          lumivar-cli write SÚBOR.ccf all ČASŤ [--now] [--jobs N] [--no-verify]\n"
              u"\n"
              u"Zapíše jednu časť konfigurácie pozície POZÍCIA (0 až 63) do jej riadiacej\n"
              u"jednotky. Súbor sa nemení. ČASŤ je jedna z:\n"
@@ -495,20 +667,28 @@ constexpr CliCommandSpec Commands[] = {
              u"  clock       nastavenie a synchronizácia hodín, dátum a čas\n"
              u"  logger      nastavenie zaznamenávania výkonu\n"
              u"\n"
+             u"S pozíciou all sa časť zapíše do jednotky každej pozície s IP adresou, najviac\n"
+             u"32 jednotiek naraz; každá jednotka, do ktorej sa nezapísala, sa vypíše na\n"
+             u"samostatnom riadku.\n"
+             u"\n"
              u"Súbor neobsahuje dátum ani čas hodín: časť clock bez --now pošle jednotke\n"
              u"nenastavený dátum (jednotka si ponechá svoj) a čas 00:00:00.\n"
              u"\n"
-             u"Po zápise sa časť z jednotky prečíta cez nové spojenie a porovná so súborom;\n"
-             u"rozdielne polia sa vypíšu. Ak jednotka po zápise adries dostala novú vlastnú\n"
-             u"adresu a na pôvodnej už nie je, zápis sa neoverí a vypíše sa poznámka.\n"
+             u"Po zápise sa časť z jednotky prečíta cez nové spojenie (na tej istej adrese\n"
+             u"a porte) a porovná so súborom; rozdielne polia sa vypíšu. Ak jednotka po\n"
+             u"zápise adries dostala novú vlastnú adresu a na pôvodnej už nie je, zápis sa\n"
+             u"neoverí a vypíše sa poznámka.\n"
              u"\n"
-             u"  --now        pri časti clock pošle dátum a čas tohto počítača\n"
-             u"  --no-verify  zápis z jednotky späť nečíta a neoveruje\n"
+             u"  --now        pri časti clock pošle dátum a čas tohto počítača (pri all\n"
+             u"               každej jednotke v okamihu, keď sa začne jej zápis)\n"
+             u"  --jobs N     pri all najviac N jednotiek naraz (1 až 64, predvolene 32)\n"
+             u"  --no-verify  zapísanú časť neprečíta z jednotky späť na kontrolu\n"
              u"  -h, --help   tento popis\n"
              u"\n"
-             u"Návratový kód: 0 zapísané (a overené), 1 jednotka je nedostupná, neodpovedá,\n"
-             u"prerušila spojenie alebo po zápise neobsahuje zapísané hodnoty, 2 chybné\n"
-             u"použitie alebo súbor, ktorý sa nedá načítať.\n",
+             u"Návratový kód: 0 zapísané (pri all do všetkých jednotiek), 1 jednotka (pri all\n"
+             u"aspoň jedna) je nedostupná, neodpovedá, prerušila spojenie alebo po zápise\n"
+             u"neobsahuje zapísané hodnoty, 2 chybné použitie alebo súbor, ktorý sa nedá\n"
+             u"načítať.\n",
      .run = Write},
     {.name = u"diff",
      .arguments = ReadArguments,
@@ -584,6 +764,30 @@ constexpr CliCommandSpec Commands[] = {
              u"\n"
              u"Návratový kód: 0 hotovo, 2 chybné použitie alebo súbor, ktorý sa nedá načítať.\n",
      .run = List},
+    {.name = u"scan",
+     .arguments = ScanArguments,
+     .options = CliOptionPort | CliOptionAdd,
+     .check = CheckScan,
+     .synopsis = u"scan OD[-DO] [--port PORT] [--add SÚBOR.ccf]",
+     .summary = u"vyhľadá jednotky v rozsahu IP adries",
+     .help = u"Použitie: lumivar-cli scan OD[-DO] [--port PORT] [--add SÚBOR.ccf]\n"
+             u"\n"
+             u"Hľadá riadiace jednotky na každej IP adrese od OD po DO vrátane (bez DO len na\n"
+             u"adrese OD), najviac 1024 adries, mnohé naraz. Adresa, ktorá spojenie odmietne,\n"
+             u"neprijme ho do 1 s alebo na niektorú otázku neodpovie do 1 s, nie je jednotka.\n"
+             u"Za každú jednotku, ktorá odpovie, vypíše jeden riadok; polia oddeľuje\n"
+             u"tabulátor: adresa, port, vlastná adresa jednotky, verzia firmvéru, názov.\n"
+             u"\n"
+             u"  --port PORT      TCP port jednotiek (1 až 65535, predvolene 50000)\n"
+             u"  --add SÚBOR.ccf  nájdené jednotky zapíše do voľných pozícií súboru (bez IP\n"
+             u"                   adresy): adresu, port a názov; jednotka, ktorej adresa už\n"
+             u"                   v súbore je, ostane, ako je. Ak súbor neexistuje, vytvorí sa.\n"
+             u"  -h, --help       tento popis\n"
+             u"\n"
+             u"Návratový kód: 0 prehľadané (aj keď sa nenašla žiadna jednotka), 1 súbor sa\n"
+             u"nedá uložiť alebo v ňom pre niektorú jednotku nie je voľná pozícia, 2 chybné\n"
+             u"použitie alebo súbor, ktorý sa nedá načítať.\n",
+     .run = Scan},
 };
 
 QString GeneralHelp()
