@@ -112,6 +112,21 @@ template <typename T> T *TopLevel(const char *name)
     return nullptr;
 }
 
+// Runs `action` with the window named `name` once it is shown, from the event loop of whatever
+// dialog is waiting then.
+template <typename T, typename Action> void WhenShown(const char *name, Action action)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, name, action] {
+        if (T *window = TopLevel<T>(name)) {
+            poll->stop();
+            poll->deleteLater();
+            action(window);
+        }
+    });
+    poll->start(20);
+}
+
 } // namespace
 
 class TestSiteCommands final : public QObject
@@ -330,9 +345,8 @@ private Q_SLOTS:
         const QString recorded = w.Store().mask();
 
         bool driven = false;
-        QTimer::singleShot(0, &w.Form(), [&] {
-            QTRY_VERIFY_WITH_TIMEOUT(TopLevel<TCompareWindow>("CompareWindow"), 20000);
-            auto *window = TopLevel<TCompareWindow>("CompareWindow");
+        WhenShown<TCompareWindow>("CompareWindow", [&](TCompareWindow *window) {
+            driven = true;
             QVERIFY(window->findChild<QGroupBox *>("GroupCompareAddresses"));
             QVERIFY(!window->findChild<QGroupBox *>("GroupCompareLogger"));
             auto *rows = window->findChild<QTreeWidget *>("ListCompareAddresses");
@@ -343,12 +357,11 @@ private Q_SLOTS:
             if (action == "take") {
                 QTest::mouseClick(window->findChild<QPushButton *>("ButtonTakeAddresses"),
                                   Qt::LeftButton);
-                window->reject();
+                window->findChild<QPushButton *>("ButtonClose")->click();
             } else {
                 QTest::mouseClick(window->findChild<QPushButton *>("ButtonWriteAddresses"),
                                   Qt::LeftButton);
             }
-            driven = true;
         });
         if (action == "take") {
             w.Find<QAction>("CompareUnit")->trigger();
