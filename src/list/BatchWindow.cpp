@@ -30,7 +30,7 @@ TBatchWindow::TBatchWindow(QWidget *parent)
     setObjectName(QStringLiteral("BatchWindow"));
     setWindowTitle(QStringLiteral("Priebeh"));
     setFont(UiFont());
-    resize(720, 420);
+    resize(880, 420);
 
     LabelBatchTitle->setObjectName(QStringLiteral("LabelBatchTitle"));
     QFont bold = LabelBatchTitle->font();
@@ -44,7 +44,7 @@ TBatchWindow::TBatchWindow(QWidget *parent)
                                      QStringLiteral("Stav"), QStringLiteral("Dôvod")});
     ListBatchUnits->setColumnWidth(UnitColumn, 170);
     ListBatchUnits->setColumnWidth(AddressColumn, 130);
-    ListBatchUnits->setColumnWidth(StateColumn, 200);
+    ListBatchUnits->setColumnWidth(StateColumn, 230);
     ListBatchUnits->setWordWrap(false);
     LabelBatchSummary->setObjectName(QStringLiteral("LabelBatchSummary"));
     ButtonStop->setObjectName(QStringLiteral("ButtonStop"));
@@ -77,9 +77,6 @@ void TBatchWindow::Begin(const QString &title, const QList<BatchUnitStatus> &uni
     for (qsizetype i = 0; i < units.size(); ++i) {
         auto *line = new QTreeWidgetItem(ListBatchUnits);
         const BatchUnit &unit = units.at(i).unit;
-        line->setText(UnitColumn, i < names.size() && !names.at(i).isEmpty()
-                                      ? names.at(i)
-                                      : QStringLiteral("Jednotka %1").arg(unit.slot));
         line->setText(AddressColumn, QStringLiteral("%1:%2").arg(unit.host).arg(unit.port));
     }
     ButtonStop->setEnabled(true);
@@ -116,6 +113,7 @@ void TBatchWindow::Show(const QList<BatchUnitStatus> &units)
         QTreeWidgetItem *line = ListBatchUnits->topLevelItem(int(i));
         line->setText(StateColumn, StateText(unit));
         const QString name = i < unitNames.size() ? unitNames.at(i) : QString();
+        line->setText(UnitColumn, name);
         const QString reason = unit.Reason(name).join(u' ');
         line->setText(ReasonColumn, reason);
         line->setToolTip(ReasonColumn, unit.Reason(name).join(u'\n'));
@@ -135,9 +133,10 @@ void TBatchWindow::Show(const QList<BatchUnitStatus> &units)
     }
 }
 
-void TBatchWindow::End(const QList<BatchUnitStatus> &units)
+void TBatchWindow::End(const QList<BatchUnitStatus> &units, const QList<QString> &names)
 {
     running = false;
+    unitNames = names;
     Show(units);
     ButtonStop->hide();
     ButtonClose->show();

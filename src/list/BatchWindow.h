@@ -23,8 +23,9 @@ public:
     void Begin(const QString &title, const QList<BatchUnitStatus> &units,
                const QList<QString> &names);
     void Show(const QList<BatchUnitStatus> &units);
-    // The job has ended: "Zastaviť" gives way to "Zavrieť".
-    void End(const QList<BatchUnitStatus> &units);
+    // The job has ended: "Zastaviť" gives way to "Zavrieť"; the units are named as the list
+    // names them now (a read brings their names).
+    void End(const QList<BatchUnitStatus> &units, const QList<QString> &names);
 
     // The state column's text.
     static QString StateText(const BatchUnitStatus &unit);

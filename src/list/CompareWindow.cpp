@@ -273,11 +273,13 @@ void TCompareWindow::Build()
             line->setText(2, difference.unitValue);
         }
         const int shown = int(std::min<qsizetype>(differences.size(), 8));
-        rows->setMinimumHeight(rows->header()->sizeHint().height() +
-                               shown * rows->sizeHintForRow(0) + 2 * rows->frameWidth() + 4);
+        rows->setFixedHeight(rows->header()->sizeHint().height() + shown * rows->sizeHintForRow(0) +
+                             2 * rows->frameWidth() + 4);
         auto *take = new QPushButton(QStringLiteral("Prevziať z jednotky"), group);
         take->setObjectName(QStringLiteral("ButtonTake") + name);
+        take->setAutoDefault(false);
         auto *write = new QPushButton(QStringLiteral("Zapísať do jednotky"), group);
+        write->setAutoDefault(false);
         write->setObjectName(QStringLiteral("ButtonWrite") + name);
         connect(take, &QPushButton::clicked, this,
                 [this, page] { TakeFromUnit(EditorSection(page)); });
@@ -302,6 +304,8 @@ void TCompareWindow::Build()
     scroll->setWidget(content);
     auto *close = new QPushButton(QStringLiteral("Zavrieť"), this);
     close->setObjectName(QStringLiteral("ButtonClose"));
+    // Enter closes: taking or writing values is done by a deliberate click.
+    close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);

@@ -133,7 +133,10 @@ void TSiteJobs::OnFinished()
                              unit.Reason(name).join(u'\n'));
         }
     }
-    window->End(units);
+    QList<QString> names;
+    for (const BatchUnitStatus &unit : units)
+        names << store->Record(unit.unit.slot).location.Text();
+    window->End(units, names);
     // The batch's threads are gone once it has finished; it is freed outside its own signal.
     batch.release()->deleteLater();
     list->SetSiteJobRunning(false);

@@ -394,11 +394,13 @@ private Q_SLOTS:
         w.Type("EditLocation", QStringLiteral("Upravená"));
         const QString marked = w.ListBox()->item(0)->toolTip();
         QVERIFY(marked.contains(QStringLiteral("Nezapísané zmeny: Adresy a verzia")));
-        QVERIFY(w.ListBox()->item(1)->toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
+        QVERIFY(
+            w.ListBox()->item(1)->toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
         w.Click("ButtonMoveDown");
         QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Upravená"));
         QCOMPARE(w.ListBox()->item(1)->toolTip(), marked);
-        QVERIFY(w.ListBox()->item(0)->toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
+        QVERIFY(
+            w.ListBox()->item(0)->toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
     }
 };
 

@@ -1,12 +1,20 @@
 // Takes pictures of the configurator for the README: a simulated unit is read into the real
 // window and each editor page is saved as a PNG.
+#include "BatchWindow.h"
+#include "CompareWindow.h"
+#include "ControllersConfig.h"
+#include "SiteJobs.h"
 #include "UnitSimulator.h"
 #include "WindowDriver.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -39,5 +47,81 @@ int main(int argc, char **argv)
         }
         std::printf("%s\n", qPrintable(path));
     }
-    return 0;
+    pages->setCurrentIndex(0);
+
+    // The site: two more units at one port, and a fourth address where nobody answers.
+    std::vector<std::unique_ptr<UnitSimulator>> site;
+    quint16 sitePort = 0;
+    const QString siteNames[] = {QStringLiteral("Sklad Žilina"),
+                                 QStringLiteral("Kancelárie 2. NP")};
+    for (int i = 0; i < 2; ++i) {
+        site.push_back(std::make_unique<UnitSimulator>());
+        if (!site.back()->Listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2)), sitePort))
+            return 1;
+        sitePort = site.back()->Port();
+        site.back()->Unit().set_location(siteNames[i]);
+        site.back()->Unit().set_cu_ip_addr_plain(QStringLiteral("192.168.1.%1").arg(i + 11));
+    }
+    TControllersConfig &store = window.Store();
+    for (int slot = 1; slot <= 3; ++slot) {
+        store.SetCurrentIndex(slot);
+        store.set_ip_address(QStringLiteral("127.0.0.%1").arg(slot + 1));
+        store.set_ip_port(sitePort);
+        store.set_location(slot == 3 ? QStringLiteral("Parkovisko") : QString());
+        window.List()->SetLineText(slot, store.location());
+    }
+    store.SetCurrentIndex(0);
+    window.SelectLine(0);
+    BatchOptions options;
+    options.timeouts = WindowDriver::TestTimeouts();
+    window.Form().SiteJobs().SetOptions(options);
+    window.Find<QAction>("ReadAll")->trigger();
+    if (!QTest::qWaitFor([&] { return !window.Form().SiteJobs().IsRunning(); }, 30000))
+        return 1;
+    TBatchWindow *progress = window.Form().SiteJobs().Window();
+    QTest::qWait(100);
+    const auto save = [&](QWidget *widget, const char *name) {
+        const QString path = folder + QStringLiteral("/%1.png").arg(QLatin1String(name));
+        if (!widget->grab().save(path)) {
+            std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    };
+    if (!save(progress, "site-progress"))
+        return 1;
+    progress->close();
+
+    // The menu, with the unit edited but not yet written marked in the list.
+    window.SelectLine(1);
+    window.Type("EditLocation", QStringLiteral("Sklad Žilina – rampa"));
+    auto *units = window.Form().findChild<QMenu *>(QStringLiteral("Units"));
+    units->popup(window.Form().mapToGlobal(QPoint(60, 20)));
+    QTest::qWait(100);
+    if (!save(units, "units-menu"))
+        return 1;
+    units->hide();
+
+    // The first unit's mask changed in the unit behind the program's back.
+    unit.Unit().set_mask(QStringLiteral("255.255.0.0"));
+    unit.Unit().set_server_name(QStringLiteral("ntp.lumivar.sk"));
+    unit.Unit().set_max_powers(3, 120);
+    unit.Unit().set_max_powers(4, 120);
+    window.SelectLine(0);
+    bool saved = false;
+    auto *poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("CompareWindow") && widget->isVisible()) {
+                poll->stop();
+                QTest::qWait(100);
+                saved = save(widget, "compare-window");
+                widget->close();
+            }
+        }
+    });
+    poll->start(20);
+    window.Find<QAction>("CompareUnit")->trigger();
+    return saved ? 0 : 1;
 }
