@@ -5,6 +5,7 @@
 #include "LinkCatalogue.h"
 #include "LinkClient.h"
 #include "RouteSource.h"
+#include "UnitRecordCopy.h"
 #include "WireSections.h"
 
 #include <QHostAddress>
@@ -19,34 +20,7 @@ std::unique_ptr<TControllersConfig> StoreHolding(const ControllerRecord &record)
 {
     auto store = std::make_unique<TControllersConfig>();
     store->ResetToStartUp();
-    store->set_version_major(record.version_major);
-    store->set_version_minor(record.version_minor);
-    store->set_dali_address(record.dali_address);
-    store->set_ip_port(record.ip_port);
-    store->set_ip_address(record.ip_address.View());
-    store->set_cu_ip_addr_plain(record.cu_ip_addr.View());
-    store->set_mask(record.mask.View());
-    store->set_gateway(record.gateway.View());
-    store->set_dns(record.dns.View());
-    store->set_dns2(record.dns2.View());
-    store->set_hostname(record.hostname.View());
-    store->set_location(record.location.View());
-    for (int i = 0; i < LuminaireCount; ++i)
-        store->set_max_powers(i, record.max_powers[i]);
-    store->set_active(record.active);
-    for (int i = 0; i < UnitTableSize; ++i)
-        store->set_router_address(i, record.router_address[i]);
-    for (int i = 0; i < RouteSourceCount; ++i)
-        store->set_router_routes(i, record.router_routes[i]);
-    store->set_server_name(record.server_name.View());
-    store->set_server_enebled(record.server_enebled);
-    store->set_time_zone(record.time_zone);
-    store->set_dst_dlt_change(record.dst_dlt_change);
-    store->set_day_light_offset(record.day_light_offset);
-    store->set_dlt_begin(record.dlt_begin);
-    store->set_dlt_end(record.dlt_end);
-    store->set_clock_date(record.clock_date);
-    store->set_clock_time(record.clock_time);
+    CopyUnitRecord(record, *store, CuIpAddrCopy::Plain);
     return store;
 }
 
