@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -29,7 +30,10 @@ bool LinkClient::Connect(const QString &host, quint16 port)
     this->host = host;
     this->port = port;
     socket->abort();
-    socket->connectToHost(host, port);
+    // Unbuffered, the socket hands a frame straight to the system and reads straight from it:
+    // an exchange then costs a send, a wait and a receive, not the round of the socket's own
+    // buffers and notifiers through the thread's event dispatcher.
+    socket->connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
     if (socket->waitForConnected(timeouts.ConnectMs)) {
         // One small frame each way per step: do not let the stack hold it back.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -68,30 +72,43 @@ ExchangeResult LinkClient::Exchange(LinkFrame &frame)
 
     // Frames carry nothing to pair a reply with its request: whatever came in since the last
     // reply belongs to an earlier request and is dropped.
-    socket->readAll();
-    while (socket->waitForReadyRead(0))
-        socket->readAll();
-    if (!IsConnected())
-        return Lost();
+    char stale[256];
+    for (;;) {
+        const qint64 dropped = socket->read(stale, sizeof stale);
+        if (dropped < 0 || !IsConnected())
+            return Lost();
+        if (dropped == 0)
+            break;
+    }
 
-    if (socket->write(reinterpret_cast<const char *>(frame.Bytes()), LinkFrame::Size) !=
-        LinkFrame::Size)
-        return Lost();
-    const QDeadlineTimer firstBytes(timeouts.ExchangeMs);
+    const qint64 written =
+        socket->write(reinterpret_cast<const char *>(frame.Bytes()), LinkFrame::Size);
+    if (written != LinkFrame::Size) {
+        const ExchangeResult lost = Lost();
+        socket->abort();
+        return lost;
+    }
+    QDeadlineTimer deadline(timeouts.ExchangeMs);
+    // Only when the system took part of the frame does the socket hold the rest back.
     while (socket->bytesToWrite() > 0) {
-        if (!socket->waitForBytesWritten(RemainingMs(firstBytes)))
+        if (!socket->waitForBytesWritten(RemainingMs(deadline)))
             return IsConnected() ? ExchangeResult::NoReply : Lost();
     }
-    while (socket->bytesAvailable() == 0) {
-        if (!socket->waitForReadyRead(RemainingMs(firstBytes)))
+    // The reply is gathered apart, so that the frame is left as it was when it stays incomplete;
+    // a part that came is dropped with the next request as any stale input.
+    char reply[LinkFrame::Size];
+    qint64 received = 0;
+    while (received < LinkFrame::Size) {
+        if (!socket->waitForReadyRead(RemainingMs(deadline)))
             return IsConnected() ? ExchangeResult::NoReply : Lost();
+        const qint64 got = socket->read(reply + received, LinkFrame::Size - received);
+        if (got < 0 || !IsConnected())
+            return Lost();
+        if (received == 0 && got > 0)
+            deadline = QDeadlineTimer(timeouts.ReplyRestMs);
+        received += got;
     }
-    const QDeadlineTimer restOfReply(timeouts.ReplyRestMs);
-    while (socket->bytesAvailable() < LinkFrame::Size) {
-        if (!socket->waitForReadyRead(RemainingMs(restOfReply)))
-            return IsConnected() ? ExchangeResult::NoReply : Lost();
-    }
-    socket->read(reinterpret_cast<char *>(frame.Bytes()), LinkFrame::Size);
+    std::memcpy(frame.Bytes(), reply, LinkFrame::Size);
     return ExchangeResult::Replied;
 }
 

@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString CodeText(int code)
@@ -50,6 +52,10 @@ public:
         socket->setParent(this);
         peer = socket->peerAddress().toString() + QLatin1Char(':') +
                QString::number(socket->peerPort());
+        // One timer for the connection's replies, as it has at most one on its way: a timer
+        // object per reply costs more than the reply at many units and short latencies.
+        replyTimer.setSingleShot(true);
+        replyTimer.setTimerType(Qt::PreciseTimer);
     }
 
     QTcpSocket *socket;
@@ -57,6 +63,9 @@ public:
     QByteArray input;
     QList<QByteArray> queue; // frames waiting for their turn
     bool replying = false;   // a delayed reply is on its way
+    QTimer replyTimer;
+    QByteArray delayedRequest;
+    QByteArray delayedReply;
     int received = 0;
     int openWrite = 0; // opening command of the write in progress, 0 none
     QList<QByteArray> pending;
@@ -154,6 +163,11 @@ void UnitSimulator::OnNewConnection()
         ++acceptedConnections;
         connect(socket, &QTcpSocket::readyRead, c, [this, c] { OnReadyRead(c); });
         connect(socket, &QTcpSocket::disconnected, c, [this, c] { OnDisconnected(c); });
+        connect(&c->replyTimer, &QTimer::timeout, c, [this, c] {
+            c->replying = false;
+            SendReply(c, std::exchange(c->delayedRequest, {}), std::exchange(c->delayedReply, {}));
+            ProcessNext(c);
+        });
         Q_EMIT Message(QStringLiteral("%1 connected").arg(c->peer));
     }
 }
@@ -207,11 +221,9 @@ void UnitSimulator::ProcessNext(Connection *c)
         const int delay = ReplyDelay(kind);
         if (delay > 0) {
             c->replying = true;
-            QTimer::singleShot(delay, c, [this, c, request, reply] {
-                c->replying = false;
-                SendReply(c, request, reply);
-                ProcessNext(c);
-            });
+            c->delayedRequest = request;
+            c->delayedReply = reply;
+            c->replyTimer.start(delay);
             return;
         }
         SendReply(c, request, reply);
@@ -241,7 +253,10 @@ QByteArray UnitSimulator::Handle(Connection *c, const QByteArray &request)
         }
         // A read: the header comes back as it was sent, the item's value behind it.
         LinkFrame reply = frame;
-        FillUnitReply(reply, *unit, code, frame.item(), Clock(), position, lastCheckSum);
+        // Only the clock's items carry it, and working out the local time is far dearer than
+        // the rest of a reply.
+        const QDateTime clock = code == SectionClock ? Clock() : QDateTime();
+        FillUnitReply(reply, *unit, code, frame.item(), clock, position, lastCheckSum);
         return reply.ToByteArray();
     }
 

@@ -55,6 +55,10 @@ QSet<UnitSimulator::FrameKind> FrameKinds(const QString &text, const QString &op
 
 int main(int argc, char *argv[])
 {
+    // Qt's own event dispatcher rather than GLib's: GLib wakes its loop through an extra write
+    // whenever a socket's notifier is switched on or off, as happens with every reply sent, which
+    // at many units answering at once costs more than the replies themselves.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumivar-unit-sim"));
 
