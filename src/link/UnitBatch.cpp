@@ -9,6 +9,7 @@
 #include "UnitComparison.h"
 #include "UnitRecordCopy.h"
 #include "WireSections.h"
+#include "WorkerThreads.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -109,7 +110,6 @@ public:
     void RunUnit(std::size_t i);
     void Poll();
     void Finish();
-    void JoinThreads();
 
     template <typename Change> void Update(std::size_t i, Change change)
     {
@@ -131,10 +131,9 @@ public:
     bool changed = false;                  // guarded by mutex
     std::atomic<bool> cancel{false};
     std::atomic<std::size_t> next{0};
-    std::atomic<int> workersEnded{0};
 
     // The owner's thread only.
-    std::vector<std::unique_ptr<QThread>> threads;
+    WorkerThreads workers;
     QTimer poll;
     QDeadlineTimer nextProgress;
     bool started = false;
@@ -164,10 +163,7 @@ void UnitBatch::Private::Start()
     QObject::connect(&poll, &QTimer::timeout, q, [this] { Poll(); });
     nextProgress.setRemainingTime(options.progressIntervalMs);
     poll.start(EndPollMs);
-    for (int t = 0; t < threadCount; ++t)
-        threads.emplace_back(QThread::create([this] { WorkerLoop(); }));
-    for (const auto &thread : threads)
-        thread->start();
+    workers.Start(int(threadCount), [this] { WorkerLoop(); });
 }
 
 void UnitBatch::Private::Stop()
@@ -189,7 +185,6 @@ void UnitBatch::Private::WorkerLoop()
 {
     for (std::size_t i = next.fetch_add(1); i < units.size(); i = next.fetch_add(1))
         RunUnit(i);
-    workersEnded.fetch_add(1, std::memory_order_release);
 }
 
 void UnitBatch::Private::RunUnit(std::size_t i)
@@ -280,7 +275,7 @@ void UnitBatch::Private::Poll()
 {
     if (!running)
         return;
-    if (workersEnded.load(std::memory_order_acquire) == int(threads.size())) {
+    if (workers.AllEnded()) {
         Finish();
         return;
     }
@@ -297,22 +292,12 @@ void UnitBatch::Private::Poll()
         Q_EMIT q->UnitsChanged();
 }
 
-void UnitBatch::Private::JoinThreads()
-{
-    for (const auto &thread : threads)
-        thread->wait();
-    // Orders the workers' last writes before what follows, in terms thread checkers see (they
-    // do not see inside QThread::wait); every worker has counted itself by now.
-    [[maybe_unused]] const int ended = workersEnded.load(std::memory_order_acquire);
-    threads.clear();
-}
-
 void UnitBatch::Private::Finish()
 {
     if (!running)
         return;
     poll.stop();
-    JoinThreads();
+    workers.Join();
 
     // In slot order, through the renaming setter: the store ends as reading the units one after
     // the other would leave it.
@@ -346,7 +331,7 @@ UnitBatch::~UnitBatch()
     // Nothing reaches the store any more: whoever owns it may be going too.
     d->cancel.store(true);
     d->poll.stop();
-    d->JoinThreads();
+    d->workers.Join();
 }
 
 void UnitBatch::Start()

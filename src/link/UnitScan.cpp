@@ -4,6 +4,7 @@
 #include "LinkCatalogue.h"
 #include "LinkClient.h"
 #include "LinkFrame.h"
+#include "WorkerThreads.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -88,7 +89,6 @@ public:
     bool Probe(const QString &host, TControllersConfig &scratch, FoundUnit &unit);
     void Poll();
     void Finish();
-    void JoinThreads();
 
     UnitScan *q;
     const ScanRange range;
@@ -101,9 +101,8 @@ public:
     bool changed = false;              // guarded by mutex
     std::atomic<bool> cancel{false};
     std::atomic<qint64> next{0};
-    std::atomic<int> workersEnded{0};
 
-    std::vector<std::unique_ptr<QThread>> threads;
+    WorkerThreads workers;
     QTimer poll;
     QDeadlineTimer nextProgress;
     bool started = false;
@@ -154,7 +153,6 @@ void UnitScan::Private::WorkerLoop()
         ++done;
         changed = true;
     }
-    workersEnded.fetch_add(1, std::memory_order_release);
 }
 
 void UnitScan::Private::Poll()
@@ -163,7 +161,7 @@ void UnitScan::Private::Poll()
         return;
     // The workers' end is seen through the count, not through a queued call: what they found
     // is then visibly theirs to hand over, to thread checkers too.
-    if (workersEnded.load(std::memory_order_acquire) == int(threads.size())) {
+    if (workers.AllEnded()) {
         Finish();
         return;
     }
@@ -180,22 +178,12 @@ void UnitScan::Private::Poll()
         Q_EMIT q->Progress();
 }
 
-void UnitScan::Private::JoinThreads()
-{
-    for (const auto &thread : threads)
-        thread->wait();
-    // Orders the workers' last writes before what follows, in terms thread checkers see (they
-    // do not see inside QThread::wait); every worker has counted itself by now.
-    [[maybe_unused]] const int ended = workersEnded.load(std::memory_order_acquire);
-    threads.clear();
-}
-
 void UnitScan::Private::Finish()
 {
     if (!running)
         return;
     poll.stop();
-    JoinThreads();
+    workers.Join();
     running = false;
     Q_EMIT q->Progress();
     Q_EMIT q->Finished();
@@ -210,7 +198,7 @@ UnitScan::~UnitScan()
 {
     d->cancel.store(true);
     d->poll.stop();
-    d->JoinThreads();
+    d->workers.Join();
 }
 
 void UnitScan::Start()
@@ -229,10 +217,7 @@ void UnitScan::Start()
     connect(&d->poll, &QTimer::timeout, this, [this] { d->Poll(); });
     d->nextProgress.setRemainingTime(ProgressMs);
     d->poll.start(EndPollMs);
-    for (qint64 t = 0; t < threadCount; ++t)
-        d->threads.emplace_back(QThread::create([this] { d->WorkerLoop(); }));
-    for (const auto &thread : d->threads)
-        thread->start();
+    d->workers.Start(int(threadCount), [this] { d->WorkerLoop(); });
 }
 
 void UnitScan::Stop()

@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "ScopedCurrentSlot.h"
 #include "UiFont.h"
+#include "UnitRecordCopy.h"
 #include "WireSections.h"
 
 #include <QDialogButtonBox>
@@ -45,34 +46,16 @@ void CopyPage(EditorSection page, const ControllerRecord &from, TControllersConf
 {
     switch (page) {
     case AddressesSection:
-        to.set_cu_ip_addr(from.cu_ip_addr.View());
-        to.set_hostname(from.hostname.View());
-        to.set_mask(from.mask.View());
-        to.set_gateway(from.gateway.View());
-        to.set_dns(from.dns.View());
-        to.set_dns2(from.dns2.View());
-        to.set_location(from.location.View());
-        to.set_dali_address(from.dali_address);
+        CopyAddressFields(from, to, CuIpAddrCopy::RenameReferences);
         break;
     case RoutingSection:
-        for (int i = 0; i < UnitTableSize; ++i)
-            to.set_router_address(i, from.router_address[i]);
-        for (int i = 0; i < RouteSourceCount; ++i)
-            to.set_router_routes(i, from.router_routes[i]);
+        CopyRoutingFields(from, to);
         break;
     case ClockSection:
-        to.set_server_name(from.server_name.View());
-        to.set_server_enebled(from.server_enebled);
-        to.set_time_zone(from.time_zone);
-        to.set_dst_dlt_change(from.dst_dlt_change);
-        to.set_day_light_offset(from.day_light_offset);
-        to.set_dlt_begin(from.dlt_begin);
-        to.set_dlt_end(from.dlt_end);
+        CopyClockSettings(from, to);
         break;
     case LoggerSection:
-        for (int i = 0; i < LuminaireCount; ++i)
-            to.set_max_powers(i, from.max_powers[i]);
-        to.set_active(from.active);
+        CopyLoggerFields(from, to);
         break;
     }
 }

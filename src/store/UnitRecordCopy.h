@@ -15,3 +15,11 @@ enum class CuIpAddrCopy
 // With RenameReferences the address goes first, so that the unit's own table ends up exactly as
 // `from` holds it while every other slot's references follow the unit to its new address.
 void CopyUnitRecord(const ControllerRecord &from, TControllersConfig &to, CuIpAddrCopy mode);
+
+// The parts of a record that one write sends, into the current record of `to`: the unit's
+// addresses and name (own address first), the unit table and the routes, the clock's settings
+// (not its date and time), and the logging.
+void CopyAddressFields(const ControllerRecord &from, TControllersConfig &to, CuIpAddrCopy mode);
+void CopyRoutingFields(const ControllerRecord &from, TControllersConfig &to);
+void CopyClockSettings(const ControllerRecord &from, TControllersConfig &to);
+void CopyLoggerFields(const ControllerRecord &from, TControllersConfig &to);
