@@ -194,6 +194,10 @@ bool TCompareWindow::ReadUnit()
     if (!done.load(std::memory_order_acquire))
         wait.exec();
     reader->wait();
+    // The reader's result is seen through the flag it set last, in terms thread checkers see
+    // (they do not see inside QThread::wait).
+    if (!done.load(std::memory_order_acquire))
+        return false;
     progress.hide();
     readBack = result;
 
