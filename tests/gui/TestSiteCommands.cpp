@@ -280,6 +280,31 @@ private Q_SLOTS:
         QVERIFY(w.ListBox()->isEnabled());
     }
 
+    // Closing the window stops the units at work and closes once they have let go.
+    void closeDuringAJobWaitsForIt()
+    {
+        Site site;
+        QVERIFY(site.Start(3));
+        for (auto &unit : site.units)
+            unit->SetLatency(15);
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        BatchOptions options = ShortWaits();
+        options.maxParallel = 1;
+        w.Form().SiteJobs().SetOptions(options);
+        ListUnits(w, {"127.0.0.1", "127.0.0.2", "127.0.0.3"}, site.port);
+        w.Find<QAction>("ReadAll")->trigger();
+        QTRY_VERIFY(!site[0].ReceivedFrames().isEmpty());
+
+        w.Form().close();
+        QVERIFY(w.Form().isVisible());
+        // The read changed the site; the question is answered "Nie".
+        TErrorDlg::SetNextAnswer(TErrorDlg::ResultCancel);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Form().isVisible(), 20000);
+        QVERIFY(!w.Form().SiteJobs().IsRunning());
+        QVERIFY(site[2].ReceivedFrames().isEmpty());
+    }
+
     void findUnitsAddsTheChecked()
     {
         Site site;
