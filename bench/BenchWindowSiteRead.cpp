@@ -13,9 +13,9 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,6 +28,13 @@ constexpr int Units = 64;
 constexpr int Rounds = 20;
 constexpr int TimerMs = 5;
 constexpr quint16 Port = 50400;
+
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // Resident memory in MB, from /proc/self/statm.
 double ResidentMb()
@@ -77,7 +84,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "lumivar-unit-sim did not start\n");
         return 1;
     }
-    QTest::qWait(1000);
+    Wait(1000);
 
     TCtrlConfigForm window;
     window.show();
@@ -106,7 +113,7 @@ int main(int argc, char *argv[])
         const double roundStall = LongestStallMs([&] { return !jobs.IsRunning(); });
         roundMs = double(took.nsecsElapsed()) / 1e6;
         // Let the finished batch go, as the window does between rounds.
-        QTest::qWait(200);
+        Wait(200);
         if (round == 1) {
             stall = roundStall;
             firstMb = ResidentMb();
