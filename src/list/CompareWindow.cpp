@@ -185,7 +185,6 @@ bool TCompareWindow::ReadUnit()
     layout->addWidget(stop, 0, Qt::AlignRight);
     connect(stop, &QPushButton::clicked, &progress, [&] { cancel.store(true); });
     progress.setModal(true);
-    connect(reader.get(), &QThread::finished, &progress, &QDialog::accept, Qt::QueuedConnection);
     reader->start();
     progress.show();
     // Closed only by the reader's end: the user's stop makes the read end soon.

@@ -65,6 +65,21 @@ BatchOptions ShortWaits()
     return options;
 }
 
+// Slow units read one at a time, so that a test can act while the first one is being read.
+void StartSlowReadAll(WindowDriver &w, Site &site)
+{
+    for (auto &unit : site.units)
+        unit->SetLatency(15);
+    BatchOptions options = ShortWaits();
+    options.maxParallel = 1;
+    w.Form().SiteJobs().SetOptions(options);
+    QStringList addresses;
+    for (std::size_t i = 0; i < site.units.size(); ++i)
+        addresses << QStringLiteral("127.0.0.%1").arg(i + 1);
+    ListUnits(w, addresses, site.port);
+    w.Find<QAction>("ReadAll")->trigger();
+}
+
 bool WaitSiteJob(WindowDriver &w)
 {
     return QTest::qWaitFor([&] { return !w.Form().SiteJobs().IsRunning(); }, 60000);
@@ -258,16 +273,9 @@ private Q_SLOTS:
     {
         Site site;
         QVERIFY(site.Start(4));
-        for (auto &unit : site.units)
-            unit->SetLatency(15);
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        BatchOptions options = ShortWaits();
-        options.maxParallel = 1;
-        w.Form().SiteJobs().SetOptions(options);
-        ListUnits(w, {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}, site.port);
-
-        w.Find<QAction>("ReadAll")->trigger();
+        StartSlowReadAll(w, site);
         QTRY_VERIFY(!site[0].ReceivedFrames().isEmpty());
         QTest::mouseClick(Progress(w)->findChild<QPushButton *>("ButtonStop"), Qt::LeftButton);
         QVERIFY(WaitSiteJob(w));
@@ -284,16 +292,10 @@ private Q_SLOTS:
     void closeDuringAJobWaitsForIt()
     {
         Site site;
-        QVERIFY(site.Start(3));
-        for (auto &unit : site.units)
-            unit->SetLatency(15);
+        QVERIFY(site.Start(4));
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        BatchOptions options = ShortWaits();
-        options.maxParallel = 1;
-        w.Form().SiteJobs().SetOptions(options);
-        ListUnits(w, {"127.0.0.1", "127.0.0.2", "127.0.0.3"}, site.port);
-        w.Find<QAction>("ReadAll")->trigger();
+        StartSlowReadAll(w, site);
         QTRY_VERIFY(!site[0].ReceivedFrames().isEmpty());
 
         w.Form().close();
