@@ -15,6 +15,7 @@
 #include "ReportDrawing.h"
 #include "ScanDialog.h"
 #include "SiteJobs.h"
+#include "SiteModel.h"
 #include "UiFont.h"
 #include "WheelFocus.h"
 
@@ -78,16 +79,32 @@ TCtrlConfigForm::~TCtrlConfigForm()
     OnDestroy();
 }
 
+const QString &TCtrlConfigForm::CurrentFileName() const
+{
+    return site->FileName();
+}
+
+TControllersConfig &TCtrlConfigForm::Store() const
+{
+    return site->Store();
+}
+
 void TCtrlConfigForm::OnCreate()
 {
     worker = std::make_unique<TCtrlConfigThread>();
-    store = std::make_unique<TControllersConfig>();
-    ControllersFrame->Attach(CtrlDataFrame, store.get(), worker.get());
-    CtrlDataFrame->Attach(ControllersFrame, store.get());
-    worker->Attach(ControllersFrame, CtrlDataFrame, store.get());
+    site = std::make_unique<SiteModel>();
+    ControllersFrame->Attach(CtrlDataFrame, site.get(), worker.get());
+    CtrlDataFrame->Attach(ControllersFrame, site.get());
+    worker->Attach(ControllersFrame, CtrlDataFrame, &site->Store());
     ReportPages = std::make_unique<std::array<QStringList, 64>>();
     connect(worker.get(), &TCtrlConfigThread::JobRunning, this, &TCtrlConfigForm::OnJobRunning);
-    siteJobs = new TSiteJobs(ControllersFrame, CtrlDataFrame, store.get(), worker.get(), this);
+    connect(site.get(), &SiteModel::FileNameChanged, this, &TCtrlConfigForm::ShowFileName);
+    // Later, not at once: the hold ends inside a dialog's or a job's last step.
+    connect(site.get(), &SiteModel::Released, this, [this] {
+        if (!waitingFile.isEmpty())
+            QTimer::singleShot(0, this, &TCtrlConfigForm::OpenWaitingFile);
+    });
+    siteJobs = new TSiteJobs(ControllersFrame, CtrlDataFrame, site.get(), worker.get(), this);
     connect(siteJobs, &TSiteJobs::Running, this, &TCtrlConfigForm::OnJobRunning);
 }
 
@@ -100,8 +117,8 @@ void TCtrlConfigForm::OnDestroy()
     // A running job is completed first; its steps are still served while we wait.
     worker->Stop();
     worker.reset();
-    store.reset();
     ControllersFrame->ReleaseClient();
+    site.reset();
 }
 
 void TCtrlConfigForm::OnJobRunning(bool running)
@@ -241,7 +258,7 @@ bool TCtrlConfigForm::KeepUnsavedChanges()
 {
     if (!EntryEdit::CommitFocusedEdit())
         return false;
-    if (!CtrlDataFrame->IsModified())
+    if (!site->IsModified())
         return true;
     TErrorDlg dialog(this);
     dialog.SetMode(TErrorDlg::ModeYesNo);
@@ -275,9 +292,8 @@ void TCtrlConfigForm::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void TCtrlConfigForm::SetCurrentFile(const QString &path)
+void TCtrlConfigForm::ShowFileName(const QString &path)
 {
-    FileName = path;
     setWindowTitle(QStringLiteral("Lumivar konfigurátor riadiacej jednotky - ") +
                    QFileInfo(path).fileName());
 }
@@ -289,23 +305,34 @@ bool TCtrlConfigForm::ReadFile(const QString &path)
         ShowErrorMessage(result.error);
         return false;
     }
-    ControllersFrame->ClearLastJobs();
     ControllersFrame->SelectUnit(0);
-    SetCurrentFile(path);
     RememberFile(path);
     return true;
 }
 
 bool TCtrlConfigForm::OpenFile(const QString &path)
 {
-    // A file from outside the menu comes while a job may use the current unit.
+    // A file from outside the menu comes while a job may use the current unit, or while a
+    // dialog works on the site (its own modal loop still serves a second start).
     if (!Open->isEnabled()) {
         ShowErrorMessage(QStringLiteral("Súbor možno otvoriť až po skončení práce s jednotkou."));
+        return false;
+    }
+    if (site->IsHeld()) {
+        waitingFile = path;
         return false;
     }
     if (!KeepUnsavedChanges())
         return false;
     return ReadFile(path);
+}
+
+void TCtrlConfigForm::OpenWaitingFile()
+{
+    if (site->IsHeld() || waitingFile.isEmpty())
+        return;
+    const QString path = std::exchange(waitingFile, QString());
+    OpenFile(path);
 }
 
 void TCtrlConfigForm::OnMenuFileOpenClick()
@@ -396,9 +423,9 @@ bool TCtrlConfigForm::OnMenuFileSaveClick()
 {
     if (!EntryEdit::CommitFocusedEdit())
         return false;
-    if (FileName.isEmpty())
+    if (site->FileName().isEmpty())
         return OnMenuFileSaveAsClick();
-    return SaveConfiguration(FileName);
+    return SaveConfiguration(site->FileName());
 }
 
 bool TCtrlConfigForm::OnMenuFileSaveAsClick()
@@ -423,7 +450,6 @@ bool TCtrlConfigForm::OnMenuFileSaveAsClick()
     }
     if (!SaveConfiguration(path))
         return false;
-    SetCurrentFile(path);
     RememberFile(path);
     return true;
 }
@@ -501,14 +527,10 @@ void TCtrlConfigForm::OnMenuUnitsFindClick()
 {
     if (!EntryEdit::CommitFocusedEdit())
         return;
-    TScanDialog dialog(*store, this);
+    TScanDialog dialog(*site, this);
     connect(&dialog, &TScanDialog::UnitsAdded, this, [this](const QList<int> &slots) {
-        for (const int slot : slots)
-            ControllersFrame->SetLineText(slot, store->Record(slot).location.Text());
-        if (!slots.isEmpty()) {
-            CtrlDataFrame->SetModified();
+        if (!slots.isEmpty())
             ControllersFrame->SelectUnit(slots.constFirst());
-        }
     });
     dialog.exec();
 }
@@ -532,10 +554,10 @@ void TCtrlConfigForm::OnMenuUnitsCompareClick()
 {
     if (!EntryEdit::CommitFocusedEdit())
         return;
-    if (store->ip_address().isEmpty()) {
+    if (!site->HoldsUnit(site->Store().CurrentIndex())) {
         ShowErrorMessage(QStringLiteral("Vyberte v zozname riadiacu jednotku s adresou."));
         return;
     }
-    TCompareWindow window(ControllersFrame, CtrlDataFrame, *store, this);
+    TCompareWindow window(ControllersFrame, CtrlDataFrame, *site, this);
     window.Run();
 }

@@ -14,6 +14,7 @@ class QDropEvent;
 class QMenu;
 class QScrollArea;
 class QWidget;
+class SiteModel;
 class TControllersConfig;
 class TControllersFrame;
 class TCtrlConfigThread;
@@ -39,7 +40,7 @@ public:
     void Activate();
 
     static constexpr char FileFilter[] = "Lumivar konfigurácia riadiacich jednotiek (*.ccf)";
-    const QString &CurrentFileName() const { return FileName; }
+    const QString &CurrentFileName() const;
 
     void OnMouseEnter() { MouseInside = true; }
     void OnMouseLeave() { MouseInside = false; }
@@ -47,7 +48,8 @@ public:
     void OnMouseWheelUp(bool ctrlHeld) { ScrollBy(ctrlHeld, -1); }
 
     // Opens a configuration file as "Otvoriť" does after its dialog, asking about unsaved
-    // changes first; true when the file was read.
+    // changes first; true when the file was read. While a dialog works on the site the file
+    // waits until it closes; while a job runs it is refused.
     bool OpenFile(const QString &path);
 
     void OnMenuFileOpenClick();
@@ -66,7 +68,8 @@ public:
     void OnMenuHelpAboutClick();
 
     bool IsMouseInside() const { return MouseInside; }
-    TControllersConfig &Store() const { return *store; }
+    TControllersConfig &Store() const;
+    SiteModel &Site() const { return *site; }
     TSiteJobs &SiteJobs() const { return *siteJobs; }
 
 protected:
@@ -80,7 +83,8 @@ protected:
 private:
     void OnCreate();
     void OnDestroy();
-    void SetCurrentFile(const QString &path);
+    void ShowFileName(const QString &path);
+    void OpenWaitingFile();
     // Takes the edit in hand and asks about unsaved changes before they would be lost; false
     // when the command must not go on (a refused edit, a cancelled or failed save).
     bool KeepUnsavedChanges();
@@ -119,11 +123,12 @@ private:
     QAction *About;
 
     std::unique_ptr<TCtrlConfigThread> worker;
-    std::unique_ptr<TControllersConfig> store;
+    std::unique_ptr<SiteModel> site;
     TSiteJobs *siteJobs = nullptr;
     std::unique_ptr<std::array<QStringList, 64>> ReportPages;
     RecentFiles recentFiles;
-    QString FileName;
+    // A file handed over while a dialog held the site.
+    QString waitingFile;
     bool MouseInside = false;
     bool closeWhenJobEnds = false;
     int wheelRemainder = 0;

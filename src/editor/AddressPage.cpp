@@ -2,6 +2,7 @@
 
 #include "ControllerListPort.h"
 #include "ControllersConfig.h"
+#include "SiteModel.h"
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
 #include "FixedLayout.h"
@@ -81,7 +82,6 @@ void AddressPage::OnAddressPageShow()
     frame.BeginPageShow(AddressesSection);
     const QString location = store.location();
     EditLocation->setText(location);
-    frame.ListFrame().SetLineText(store.CurrentIndex(), location);
     EditAddress->setText(store.cu_ip_addr());
     EditMask->setText(store.mask());
     EditGateway->setText(store.gateway());
@@ -97,7 +97,7 @@ void AddressPage::OnEditLocationExit()
         return; // not changed here: the record keeps its own text
     TControllersConfig &store = frame.Store();
     store.set_location(EditLocation->text());
-    frame.ListFrame().SetLineText(store.CurrentIndex(), EditLocation->text());
+    frame.Site().RecordChanged(store.CurrentIndex());
 }
 
 void AddressPage::OnEditIpAddressExit(EntryEdit *edit)

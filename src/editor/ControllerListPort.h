@@ -3,7 +3,7 @@
 #include <QString>
 
 // What the editor needs of the controller list: it runs the editor's jobs over the list's
-// connection and shows the units' names.
+// connection.
 class ControllerListPort
 {
 public:
@@ -12,6 +12,4 @@ public:
     virtual bool ReadCurrentUnit() = 0;
     // Connects to the current unit and starts the job; false when the connection failed.
     virtual bool RunJob(int job) = 0;
-    virtual QString LineText(int line) const = 0;
-    virtual void SetLineText(int line, const QString &text) = 0;
 };

@@ -8,9 +8,9 @@
 #include "LoggerPage.h"
 #include "RTCPage.h"
 #include "RouterPage.h"
+#include "SiteModel.h"
 #include "UiFont.h"
 #include "VersionInfo.h"
-#include "WireSections.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,29 +20,6 @@
 #include <QTabWidget>
 
 #include <memory>
-#include <utility>
-
-namespace {
-
-// The write's read-back found other values in the unit, or could not be made.
-bool WriteCheckFailed(const JobOutcome &outcome)
-{
-    return outcome.check == JobOutcome::WriteCheck::Differs ||
-           outcome.check == JobOutcome::WriteCheck::Unreachable;
-}
-
-// The unit's values of the section are all in the record after the read.
-bool ReadWhole(const JobOutcome &outcome, EditorSection section)
-{
-    const JobSteps steps = StepsOfJob(WriteJobOf(section));
-    for (const WireSection &wire : steps.Sections()) {
-        if (!outcome.SectionReadWhole(wire.code))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 TCtrlDataFrame::TCtrlDataFrame(QWidget *parent)
     : QFrame(parent), PageControl(new QTabWidget(this)),
@@ -114,14 +91,17 @@ bool TCtrlDataFrame::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-void TCtrlDataFrame::Attach(ControllerListPort *list, TControllersConfig *config)
+void TCtrlDataFrame::Attach(ControllerListPort *list, SiteModel *siteModel)
 {
     listFrame = list;
-    store = config;
-    for (auto &flags : UnwrittenSections)
-        flags.fill(false);
-    // The list's lines are all empty at start-up, as are the names of the reset records.
-    store->ResetToStartUp();
+    site = siteModel;
+    store = &site->Store();
+    site->Reset();
+    connect(site, &SiteModel::SlotChanged, this, [this](int slot) {
+        if (slot == store->CurrentIndex())
+            ShowWriteMark();
+    });
+    connect(site, &SiteModel::SiteChanged, this, &TCtrlDataFrame::ShowWriteMark);
     RefreshPage();
 }
 
@@ -140,13 +120,13 @@ void TCtrlDataFrame::BeginPageShow(EditorSection section)
 {
     Refreshing = true;
     ButtonResetTables->setVisible(section == RoutingSection);
-    PanelWrite->setVisible(UnwrittenSections[store->CurrentIndex()][section]);
+    PanelWrite->setVisible(site->IsUnwritten(store->CurrentIndex(), section));
 }
 
-void TCtrlDataFrame::SetUnwritten(EditorSection section, bool unwritten)
+void TCtrlDataFrame::ShowWriteMark()
 {
-    UnwrittenSections[store->CurrentIndex()][section] = unwritten;
-    Q_EMIT UnwrittenChanged();
+    if (EditorPage *page = ActivePage())
+        PanelWrite->setVisible(site->IsUnwritten(store->CurrentIndex(), page->PageSection()));
 }
 
 void TCtrlDataFrame::OnChange()
@@ -154,20 +134,18 @@ void TCtrlDataFrame::OnChange()
     if (Refreshing)
         return;
     const EditorSection section = ActivePage()->PageSection();
-    if (section != AddressesSection || ButtonWrite->isEnabled()) {
-        SetUnwritten(section, true);
-        PanelWrite->show();
-    }
-    Modified = true;
+    // The addresses of a slot without a unit are no write of any unit's.
+    if (section != AddressesSection || ButtonWrite->isEnabled())
+        site->FieldEdited(store->CurrentIndex(), section);
+    else
+        site->UnitEdited(store->CurrentIndex());
 }
 
 void TCtrlDataFrame::MarkRoutingChanged()
 {
     if (Refreshing)
         return;
-    SetUnwritten(RoutingSection, true);
-    PanelWrite->show();
-    Modified = true;
+    site->FieldEdited(store->CurrentIndex(), RoutingSection);
 }
 
 void TCtrlDataFrame::EnableCommands()
@@ -203,6 +181,11 @@ void TCtrlDataFrame::OnButtonWriteClick()
 {
     if (!EntryEdit::CommitFocusedEdit())
         return;
+    WriteShownSection();
+}
+
+bool TCtrlDataFrame::WriteShownSection()
+{
     const EditorSection section = ActivePage()->PageSection();
     if (section == ClockSection && rtcPage->SetsComputerTime()) {
         store->SetClock(QDateTime::currentDateTime());
@@ -210,11 +193,8 @@ void TCtrlDataFrame::OnButtonWriteClick()
         // The date and time last read from the unit would set its clock back.
         store->SetClockKept();
     }
-    SetUnwritten(section, false);
-    if (listFrame->RunJob(WriteJobOf(section)))
-        WritePending = true;
-    else
-        SetUnwritten(section, true); // nothing was written: the section is still to be written
+    // The section stays marked until the unit is found holding it.
+    return listFrame->RunJob(WriteJobOf(section));
 }
 
 void TCtrlDataFrame::OnButtonResetTablesClick()
@@ -238,43 +218,13 @@ ReadConfigurationResult TCtrlDataFrame::ReadConfiguration(const QString &path)
     }
     if (!result.ok)
         return result;
-    store->AssignRecords(*site);
-    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-        listFrame->SetLineText(slot, store->Record(slot).location.Text());
-        UnwrittenSections[slot].fill(false);
+    if (!this->site->Open(*site, path)) {
+        result.ok = false;
+        result.error = QStringLiteral("Súbor možno otvoriť až po skončení práce s jednotkou.");
+        return result;
     }
-    Q_EMIT UnwrittenChanged();
-    Modified = false;
     RefreshPage();
     return result;
-}
-
-void TCtrlDataFrame::SwapUnwritten(int a, int b)
-{
-    std::swap(UnwrittenSections[a], UnwrittenSections[b]);
-    Q_EMIT UnwrittenChanged();
-}
-
-void TCtrlDataFrame::DeleteUnwritten(int k)
-{
-    for (int slot = k + 1; slot < TControllersConfig::SlotCount; ++slot)
-        UnwrittenSections[slot - 1] = UnwrittenSections[slot];
-    UnwrittenSections[TControllersConfig::SlotCount - 1].fill(false);
-    Q_EMIT UnwrittenChanged();
-}
-
-void TCtrlDataFrame::ReadOfUnitApplied(int slot, const JobOutcome &outcome)
-{
-    auto &flags = UnwrittenSections[slot];
-    for (int section = 0; section < EditorSectionCount; ++section)
-        flags[section] = flags[section] && !ReadWhole(outcome, EditorSection(section));
-    Q_EMIT UnwrittenChanged();
-}
-
-void TCtrlDataFrame::SectionWritten(int slot, EditorSection section)
-{
-    UnwrittenSections[slot][section] = false;
-    Q_EMIT UnwrittenChanged();
 }
 
 void TCtrlDataFrame::SetSiteJobRunning(bool running)
@@ -290,8 +240,7 @@ bool TCtrlDataFrame::WriteSection(EditorSection section)
     if (!EntryEdit::CommitFocusedEdit())
         return false;
     PageControl->setCurrentIndex(int(section));
-    OnButtonWriteClick();
-    return WritePending;
+    return WriteShownSection();
 }
 
 FileResult TCtrlDataFrame::WriteConfiguration(const QString &path)
@@ -299,7 +248,7 @@ FileResult TCtrlDataFrame::WriteConfiguration(const QString &path)
     const FileResult result = ::WriteConfiguration(*store, path, TVersionInfo().FileVersion(),
                                                    QDateTime::currentDateTime());
     if (result.ok)
-        Modified = false;
+        site->Saved(path);
     return result;
 }
 
@@ -313,23 +262,9 @@ void TCtrlDataFrame::JobStarted()
     PageControl->setEnabled(false);
 }
 
-void TCtrlDataFrame::JobFinished(const JobOutcome &outcome)
+void TCtrlDataFrame::JobFinished(const JobOutcome &)
 {
+    // The unit's marks are the site model's, which the list has told of the job's end.
     PageControl->setEnabled(true);
-    auto &flags = UnwrittenSections[store->CurrentIndex()];
-    if (outcome.job == JobReadAll) {
-        // Only a section that came whole from the unit replaces what was edited.
-        for (int section = 0; section < EditorSectionCount; ++section)
-            flags[section] = flags[section] && !ReadWhole(outcome, EditorSection(section));
-    } else if (!WritePending) {
-        if (outcome.completed && !WriteCheckFailed(outcome))
-            flags.fill(false);
-    } else if (!outcome.completed || WriteCheckFailed(outcome)) {
-        // The unit did not receive the whole section, or does not hold it when read back: it is
-        // still to be written.
-        SetUnwritten(SectionOfWriteJob(outcome.job), true);
-    }
-    WritePending = false;
-    Q_EMIT UnwrittenChanged();
     RefreshPage();
 }

@@ -9,8 +9,6 @@
 #include <QList>
 #include <QString>
 
-#include <array>
-
 class AddressPage;
 class ControllerListPort;
 class EditorPage;
@@ -23,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class SiteModel;
 class TControllersConfig;
 
 // The right half of the window: the current unit's configuration on four pages, the command row
@@ -36,7 +35,7 @@ public:
     explicit TCtrlDataFrame(QWidget *parent = nullptr);
     ~TCtrlDataFrame() override;
 
-    void Attach(ControllerListPort *listFrame, TControllersConfig *store);
+    void Attach(ControllerListPort *listFrame, SiteModel *site);
     void RefreshPage();
 
     void JobStarted() override;
@@ -45,29 +44,12 @@ public:
     void EnableCommands();
     void DisableCommands();
 
-    bool IsModified() const { return Modified; }
-    void SetModified() { Modified = true; }
-    void ClearModified() { Modified = false; }
-
-    // The file commands' part in the editor: load (list lines, Modified, refresh) and save all
-    // slots, and the report's lines. None of them may run while a job runs.
+    // The file commands' part in the editor: load and save all slots, and the report's lines.
+    // None of them may run while a job runs.
     ReadConfigurationResult ReadConfiguration(const QString &path);
     FileResult WriteConfiguration(const QString &path);
     int BuildReport(ReportPages &pages);
 
-    // The unwritten marks belong to a unit: they move with it in the list.
-    void SwapUnwritten(int a, int b);
-    void DeleteUnwritten(int k);
-
-    bool IsUnwritten(int slot, EditorSection section) const
-    {
-        return UnwrittenSections[slot][section];
-    }
-    // A read of the unit in `slot` was applied to the store outside the editor's own job (a
-    // site-wide read): the sections that came whole are no longer to be written.
-    void ReadOfUnitApplied(int slot, const JobOutcome &outcome);
-    // The section of the unit in `slot` was written and found in the unit.
-    void SectionWritten(int slot, EditorSection section);
     // A site-wide job locks the pages as a single job does.
     void SetSiteJobRunning(bool running);
     // Writes the section of the current unit as "Zapísať" on its page does (the page is shown
@@ -92,6 +74,7 @@ public:
     void OnButtonResetTablesClick();
 
     TControllersConfig &Store() const { return *store; }
+    SiteModel &Site() const { return *site; }
     ControllerListPort &ListFrame() const { return *listFrame; }
 
     // The reset button acts on the current record, which the worker owns while a job runs.
@@ -104,17 +87,17 @@ public:
     // The erase-log button of the logging page is one of the frame's commands.
     void SetEraseLogButton(QPushButton *button) { ButtonEraseLogData = button; }
 
-Q_SIGNALS:
-    // Some unit's unwritten marks changed.
-    void UnwrittenChanged();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     EditorPage *ActivePage() const;
-    void SetUnwritten(EditorSection section, bool unwritten);
+    // The clock's page says which time goes with its write; false when no job started.
+    bool WriteShownSection();
+    // The red frame of "Zapísať" follows the current unit's mark of the page shown.
+    void ShowWriteMark();
 
+    SiteModel *site = nullptr;
     TControllersConfig *store = nullptr;
     ControllerListPort *listFrame = nullptr;
 
@@ -131,8 +114,5 @@ private:
 
     QString EntryText;
     bool Refreshing = false;
-    std::array<std::array<bool, EditorSectionCount>, 64> UnwrittenSections{};
-    bool WritePending = false;
-    bool Modified = false;
     bool jobRunning = false;
 };

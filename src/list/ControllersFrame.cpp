@@ -11,11 +11,15 @@
 #include "LinkJob.h"
 #include "MessageBox.h"
 #include "UiFont.h"
+#include "UnitListModel.h"
+#include "UnitMarks.h"
+#include "UnitPort.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -29,17 +33,14 @@ TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
     AddGroup(this, 3, 3, 314, 503, QStringLiteral("BevelController"));
     QLabel *listCaption = AddLabel(this, "LabelControllerList",
                                    QStringLiteral("Zoznam riadiacich jednotiek"), 13, 16);
-    ListBoxControllerList = new QListWidget(this);
+    ListBoxControllerList = new QListView(this);
     // A caption is the buddy's name for screen readers.
     listCaption->setBuddy(ListBoxControllerList);
     ListBoxControllerList->setObjectName(QStringLiteral("ListBoxControllerList"));
     ListBoxControllerList->setGeometry(13, 41, 294, 214);
     ListBoxControllerList->setUniformItemSizes(true);
     ListBoxControllerList->setIconSize(QSize(UnitMarks::IconSize, UnitMarks::IconSize));
-    for (int line = 0; line < TControllersConfig::SlotCount; ++line) {
-        auto *item = new QListWidgetItem(ListBoxControllerList);
-        item->setSizeHint(QSize(0, 13));
-    }
+    ListBoxControllerList->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     QLabel *addressCaption = AddLabel(this, "LabelIPAddress", QStringLiteral("IP adresa"), 13, 285);
     EditIPAddress = new EntryEdit(this);
@@ -96,12 +97,6 @@ TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
     setTabOrder(ButtonDelete, ButtonLumivarLogViewer);
     setTabOrder(ButtonLumivarLogViewer, ButtonLumivarConfig);
 
-    // Selecting a line in code blocks these signals, so only the user's choice runs the handler:
-    // a click (also on the line already selected) or a move with the keys.
-    connect(ListBoxControllerList, &QListWidget::currentRowChanged, this,
-            &TControllersFrame::OnListBoxControllerListClick);
-    connect(ListBoxControllerList, &QListWidget::itemClicked, this,
-            &TControllersFrame::OnListBoxControllerListClick);
     connect(EditPort, &EntryEdit::Exited, this, &TControllersFrame::OnEditPortExit);
     connect(ButtonAddRead, &QPushButton::clicked, this, &TControllersFrame::OnButtonAddReadClick);
     connect(ButtonMoveUp, &QPushButton::clicked, this, &TControllersFrame::OnButtonMoveUpClick);
@@ -123,14 +118,22 @@ QPushButton *TControllersFrame::AddButton(const char *name, const QString &capti
     return button;
 }
 
-void TControllersFrame::Attach(TCtrlDataFrame *editorFrame, TControllersConfig *config,
+void TControllersFrame::Attach(TCtrlDataFrame *editorFrame, SiteModel *siteModel,
                                TCtrlConfigThread *linkWorker)
 {
     editor = editorFrame;
-    store = config;
+    site = siteModel;
+    store = &site->Store();
     worker = linkWorker;
+    lines = new UnitListModel(*site, this);
+    ListBoxControllerList->setModel(lines);
+    // Selecting a line in code blocks these signals, so only the user's choice runs the handler:
+    // a click (also on the line already selected) or a move with the keys.
+    connect(ListBoxControllerList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TControllersFrame::OnListBoxControllerListClick);
+    connect(ListBoxControllerList, &QAbstractItemView::clicked, this,
+            &TControllersFrame::OnListBoxControllerListClick);
     connect(worker, &TCtrlConfigThread::JobRunning, this, &TControllersFrame::OnJobRunning);
-    connect(editor, &TCtrlDataFrame::UnwrittenChanged, this, &TControllersFrame::RefreshMarks);
     client = std::make_unique<LinkClient>();
     companions.Reset();
     SelectLine(0);
@@ -144,78 +147,43 @@ void TControllersFrame::SetTimeouts(const LinkTimeouts &timeouts)
 void TControllersFrame::ReleaseClient()
 {
     client.reset();
-}
-
-QString TControllersFrame::LineText(int line) const
-{
-    return ListBoxControllerList->item(line)->text();
-}
-
-void TControllersFrame::SetLineText(int line, const QString &text)
-{
-    ListBoxControllerList->item(line)->setText(text);
-    RefreshMark(line);
-}
-
-void TControllersFrame::RefreshMark(int line)
-{
-    QListWidgetItem *item = ListBoxControllerList->item(line);
-    if (!store || store->Record(line).ip_address.IsEmpty()) {
-        item->setIcon(QIcon());
-        item->setToolTip(QString());
-        return;
-    }
-    UnitMarks::Unwritten unwritten{};
-    for (int section = 0; section < EditorSectionCount; ++section)
-        unwritten[std::size_t(section)] = editor->IsUnwritten(line, EditorSection(section));
-    item->setIcon(marks.Icon(line, unwritten));
-    item->setToolTip(marks.ToolTip(line, unwritten));
-}
-
-void TControllersFrame::RefreshMarks()
-{
-    for (int line = 0; line < TControllersConfig::SlotCount; ++line)
-        RefreshMark(line);
-}
-
-void TControllersFrame::SetLastJob(int slot, int job, bool failed, const QString &result)
-{
-    marks.SetLastJob(slot, {UnitMarks::JobName(job), failed, result, QDateTime::currentDateTime()});
-    RefreshMark(slot);
-}
-
-void TControllersFrame::ClearLastJobs()
-{
-    marks.Clear();
-    RefreshMarks();
+    // The site goes next: nothing here may reach it any more.
+    jobHold.reset();
+    ListBoxControllerList->setModel(nullptr);
 }
 
 void TControllersFrame::SetSiteJobRunning(bool running)
 {
     siteJobRunning = running;
-    if (running) {
-        DisableCommands();
-        ListBoxControllerList->setEnabled(false);
-    } else {
-        ListBoxControllerList->setEnabled(true);
-        for (int line = 0; line < TControllersConfig::SlotCount; ++line)
-            SetLineText(line, store->Record(line).location.Text());
-        // The current unit may have changed under the editor: show it anew.
+    LockList(running);
+    // The current unit may have changed under the editor: show it anew.
+    if (!running)
         OnListBoxControllerListClick();
-    }
     editor->SetSiteJobRunning(running);
     Q_EMIT JobRunning(running);
 }
 
+void TControllersFrame::LockList(bool locked)
+{
+    if (locked)
+        DisableCommands();
+    for (QWidget *control : {static_cast<QWidget *>(ListBoxControllerList),
+                             static_cast<QWidget *>(EditIPAddress), static_cast<QWidget *>(EditPort)})
+        control->setEnabled(!locked);
+}
+
 void TControllersFrame::SelectLine(int line)
 {
-    const QSignalBlocker inCode(ListBoxControllerList);
-    ListBoxControllerList->setCurrentRow(line);
+    const QSignalBlocker inCode(ListBoxControllerList->selectionModel());
+    ListBoxControllerList->setCurrentIndex(lines->index(line));
+    // The blocked signals would have told the view to draw the new line.
+    ListBoxControllerList->viewport()->update();
 }
 
 int TControllersFrame::SelectedLine() const
 {
-    return ListBoxControllerList->currentRow();
+    const QModelIndex current = ListBoxControllerList->currentIndex();
+    return current.isValid() ? current.row() : 0;
 }
 
 void TControllersFrame::SelectUnit(int line)
@@ -256,18 +224,14 @@ void TControllersFrame::EnableCommands()
     ButtonAddRead->setEnabled(true);
     ButtonMoveUp->setEnabled(line > 0);
     ButtonMoveDown->setEnabled(line < TControllersConfig::SlotCount - 1);
-    ButtonDelete->setEnabled(!store->cu_ip_addr().isEmpty());
+    ButtonDelete->setEnabled(site->HoldsUnit(line));
     ButtonLumivarConfig->setEnabled(true);
     editor->EnableCommands();
 }
 
 std::optional<quint16> TControllersFrame::PortShown() const
 {
-    bool isNumber = false;
-    const uint port = EditPort->text().toUInt(&isNumber);
-    if (!isNumber || port < 1 || port > 65535)
-        return std::nullopt;
-    return quint16(port);
+    return UnitPortFromText(EditPort->text());
 }
 
 void TControllersFrame::OnButtonAddReadClick()
@@ -283,15 +247,11 @@ void TControllersFrame::OnButtonAddReadClick()
         ShowErrorMessage(QStringLiteral("Zadajte port riadiacej jednotky, číslo od 1 do 65535."));
         return;
     }
-    int slot = store->FindByAddress(address);
-    if (slot == TControllersConfig::NotFound)
-        slot = store->FirstFreeSlot();
-    if (slot == TControllersConfig::NotFound)
+    const int slot = site->PlaceUnit(address, *port);
+    if (slot < 0)
         return;
     const bool otherSlot = slot != SelectedLine();
     SelectLine(slot);
-    store->set_ip_address(address);
-    store->set_ip_port(*port);
     if (!ReadCurrentUnit() && otherSlot) {
         // The list shows the chosen slot; the editor follows it, so both show the same unit.
         editor->RefreshPage();
@@ -312,7 +272,7 @@ bool TControllersFrame::ReadCurrentUnit()
 {
     if (!RunJob(JobReadAll))
         return false;
-    editor->SetModified();
+    site->SetModified();
     return true;
 }
 
@@ -322,14 +282,19 @@ bool TControllersFrame::RunJob(int job)
     // not touch the connection, which already belongs to the worker.
     if (worker->IsBusy() || siteJobRunning)
         return false;
+    const UnitId unit = site->IdOf(store->CurrentIndex());
     if (!ConnectCurrentUnit()) {
-        SetLastJob(store->CurrentIndex(), job, true, client->ErrorText());
+        site->JobNotStarted(unit, {job, true, client->ErrorText(), QDateTime::currentDateTime()});
         return false;
     }
+    // Held from the hand-over: the worker owns the current record until the job's end step.
+    auto hold = std::make_unique<SiteModel::Hold>(*site);
     if (!worker->RequestJob(client.get(), job)) {
         client->Disconnect();
         return false;
     }
+    jobUnit = unit;
+    jobHold = std::move(hold);
     return true;
 }
 
@@ -337,17 +302,14 @@ void TControllersFrame::OnJobRunning(bool running)
 {
     // Locked at the hand-over, so that no click queued before the job's start step changes the
     // unit; the end step has given the controls back already.
-    if (running) {
-        DisableCommands();
-        ListBoxControllerList->setEnabled(false);
-    }
+    if (running)
+        LockList(true);
     Q_EMIT JobRunning(running);
 }
 
 void TControllersFrame::JobStarted()
 {
-    DisableCommands();
-    ListBoxControllerList->setEnabled(false);
+    LockList(true);
     LabelTableName->clear();
     LabelRecordId->clear();
     for (QLabel *label : {LabelTable, LabelRecord, LabelTableName, LabelRecordId})
@@ -368,8 +330,8 @@ void TControllersFrame::JobProgress(const QString &sectionTitle, int itemNumber,
 
 void TControllersFrame::JobFinished(const JobOutcome &outcome)
 {
+    LockList(false);
     EnableCommands();
-    ListBoxControllerList->setEnabled(true);
     for (QLabel *label : {LabelTable, LabelRecord, LabelTableName, LabelRecordId})
         label->hide();
     client->Disconnect();
@@ -377,7 +339,11 @@ void TControllersFrame::JobFinished(const JobOutcome &outcome)
 
     const QString message =
         OutcomeMessage(outcome, store->location(), client->Host(), client->Port());
-    SetLastJob(store->CurrentIndex(), outcome.job, !outcome.Succeeded(), message);
+    site->JobEnded(jobUnit, outcome,
+                   {outcome.job, !outcome.Succeeded(), message, QDateTime::currentDateTime()});
+    jobUnit = 0;
+    // Let go after the worker's end step has returned: a file waiting for the site may open.
+    QTimer::singleShot(0, this, [this] { jobHold.reset(); });
     if (!message.isEmpty()) {
         // Told once the job's end step has returned and the worker is free again.
         QTimer::singleShot(0, this, [message] { ShowErrorMessage(message); });
@@ -404,12 +370,8 @@ void TControllersFrame::OnButtonMoveUpClick()
     const int line = SelectedLine();
     if (line <= 0 || !EntryEdit::CommitFocusedEdit())
         return;
-    store->SwapRecords(line - 1, line);
-    editor->SwapUnwritten(line - 1, line);
-    marks.Swap(line - 1, line);
-    const QString above = LineText(line - 1);
-    SetLineText(line - 1, LineText(line));
-    SetLineText(line, above);
+    if (!site->Swap(line - 1, line))
+        return;
     SelectLine(line - 1);
     OnListBoxControllerListClick();
 }
@@ -419,12 +381,8 @@ void TControllersFrame::OnButtonMoveDownClick()
     const int line = SelectedLine();
     if (line > TControllersConfig::SlotCount - 2 || !EntryEdit::CommitFocusedEdit())
         return;
-    store->SwapRecords(line, line + 1);
-    editor->SwapUnwritten(line, line + 1);
-    marks.Swap(line, line + 1);
-    const QString below = LineText(line + 1);
-    SetLineText(line + 1, LineText(line));
-    SetLineText(line, below);
+    if (!site->Swap(line, line + 1))
+        return;
     SelectLine(line + 1);
     OnListBoxControllerListClick();
 }
@@ -440,17 +398,9 @@ void TControllersFrame::OnButtonDeleteClick()
     if (dialog.ShowModal() != TErrorDlg::ResultOk)
         return;
     const int line = SelectedLine();
-    {
-        const QSignalBlocker inCode(ListBoxControllerList);
-        delete ListBoxControllerList->takeItem(line);
-        auto *item = new QListWidgetItem(ListBoxControllerList);
-        item->setSizeHint(QSize(0, 13));
-    }
+    if (!site->Delete(line))
+        return;
     SelectLine(line);
-    store->DeleteRecord(line);
-    editor->DeleteUnwritten(line);
-    marks.Delete(line);
-    RefreshMarks();
     OnListBoxControllerListClick();
 }
 
@@ -467,8 +417,11 @@ void TControllersFrame::OnEditPortExit()
         ShowErrorMessage(QStringLiteral("„%1“ nie je platné číslo portu.").arg(text));
         return;
     }
-    if (value <= 65535) {
-        store->set_ip_port(quint16(value));
+    if (UnitPortFromText(text)) {
+        if (value != store->ip_port()) {
+            store->set_ip_port(quint16(value));
+            site->UnitEdited(store->CurrentIndex());
+        }
     } else {
         EditPort->setText(QString::number(store->ip_port()));
         EditPort->Refuse();

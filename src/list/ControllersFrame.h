@@ -3,7 +3,7 @@
 #include "CompanionPrograms.h"
 #include "ControllerListPort.h"
 #include "JobObserver.h"
-#include "UnitMarks.h"
+#include "SiteModel.h"
 
 #include <QFrame>
 
@@ -14,9 +14,10 @@ class EntryEdit;
 class LinkClient;
 struct LinkTimeouts;
 class QLabel;
-class QListWidget;
+class QListView;
 class QPushButton;
 class TControllersConfig;
+class UnitListModel;
 class TCtrlConfigThread;
 class TCtrlDataFrame;
 
@@ -31,12 +32,13 @@ public:
     explicit TControllersFrame(QWidget *parent = nullptr);
     ~TControllersFrame() override;
 
-    void Attach(TCtrlDataFrame *editor, TControllersConfig *store, TCtrlConfigThread *worker);
+    void Attach(TCtrlDataFrame *editor, SiteModel *site, TCtrlConfigThread *worker);
+    // Lets go of the connection and of the site, before the window's teardown frees them.
     void ReleaseClient();
 
-    QString LineText(int line) const override;
-    void SetLineText(int line, const QString &text) override;
+    // Makes the unit of the line current, as a click on the line does.
     void SelectUnit(int line);
+    int SelectedLine() const;
 
     bool ReadCurrentUnit() override;
     bool RunJob(int job) override;
@@ -66,17 +68,9 @@ public:
                                   const QString &address, quint16 port);
 
     // A site-wide job locks the list and the editor as a single job does, and gives them back
-    // with the lines showing the units as the store holds them.
+    // showing the current unit as the store holds it then.
     void SetSiteJobRunning(bool running);
     bool IsSiteJobRunning() const { return siteJobRunning; }
-    // How the last job with the unit in `slot` ended, for its mark in the list.
-    void SetLastJob(int slot, int job, bool failed, const QString &result);
-    // A new site: no unit has a job behind it.
-    void ClearLastJobs();
-    const UnitMarks &Marks() const { return marks; }
-    // The mark and its tooltip before a line's name.
-    void RefreshMark(int line);
-    void RefreshMarks();
 
     // The started companion programs; tests point it at their own program folder.
     CompanionPrograms &Companions() { return companions; }
@@ -94,21 +88,27 @@ Q_SIGNALS:
 private:
     void OnJobRunning(bool running);
     bool ConnectCurrentUnit();
+    // The list, the address and port edits and every command are locked while a job uses the
+    // site, and given back after.
+    void LockList(bool locked);
     // The port in EditPort when it is one a unit can listen on (1 to 65535).
     std::optional<quint16> PortShown() const;
     void SelectLine(int line);
-    int SelectedLine() const;
     QPushButton *AddButton(const char *name, const QString &caption, int x, int y);
 
     TCtrlDataFrame *editor = nullptr;
+    SiteModel *site = nullptr;
     TControllersConfig *store = nullptr;
     TCtrlConfigThread *worker = nullptr;
     std::unique_ptr<LinkClient> client;
     CompanionPrograms companions;
-    UnitMarks marks;
     bool siteJobRunning = false;
+    // The unit the running single job works on, and the hold on the site it keeps.
+    UnitId jobUnit = 0;
+    std::unique_ptr<SiteModel::Hold> jobHold;
 
-    QListWidget *ListBoxControllerList;
+    UnitListModel *lines = nullptr;
+    QListView *ListBoxControllerList;
     EntryEdit *EditIPAddress;
     EntryEdit *EditPort;
     QPushButton *ButtonAddRead;

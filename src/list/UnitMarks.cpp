@@ -6,8 +6,6 @@
 #include <QPixmap>
 #include <QStringList>
 
-#include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -25,60 +23,39 @@ QIcon Dot(const QColor &color)
     return QIcon(pixmap);
 }
 
-bool AnyUnwritten(const UnitMarks::Unwritten &unwritten)
-{
-    return std::ranges::any_of(unwritten, [](bool flag) { return flag; });
-}
-
 } // namespace
 
-void UnitMarks::Swap(int a, int b)
-{
-    std::swap(lastJobs[std::size_t(a)], lastJobs[std::size_t(b)]);
-}
-
-void UnitMarks::Delete(int slot)
-{
-    std::move(lastJobs.begin() + slot + 1, lastJobs.end(), lastJobs.begin() + slot);
-    lastJobs.back() = {};
-}
-
-void UnitMarks::Clear()
-{
-    lastJobs.fill({});
-}
-
-QIcon UnitMarks::Icon(int slot, const Unwritten &unwritten) const
+QIcon UnitMarks::Icon(const UnitState &state)
 {
     // Made once: the list asks for them on every change of any unit.
     static const QIcon failed = Dot(QColor(0xd0, 0x20, 0x20));
     static const QIcon edited = Dot(QColor(0xf0, 0xa0, 0x00));
     static const QIcon none = Dot(QColor());
-    if (LastJobOf(slot).failed)
+    if (state.lastJob.failed)
         return failed;
-    return AnyUnwritten(unwritten) ? edited : none;
+    return state.AnyUnwritten() ? edited : none;
 }
 
-QString UnitMarks::ToolTip(int slot, const Unwritten &unwritten) const
+QString UnitMarks::ToolTip(const UnitState &state)
 {
     QStringList lines;
     QStringList sections;
     for (int section = 0; section < EditorSectionCount; ++section) {
-        if (unwritten[std::size_t(section)])
+        if (state.unwritten[std::size_t(section)])
             sections << SectionPageTitle(EditorSection(section)).toString();
     }
     lines
         << (sections.isEmpty()
                 ? QStringLiteral("Všetky zmeny sú zapísané.")
                 : QStringLiteral("Nezapísané zmeny: %1").arg(sections.join(QStringLiteral(", "))));
-    const LastJob &job = LastJobOf(slot);
+    const LastJob &job = state.lastJob;
     if (job.IsKnown()) {
         const QString when = job.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
         lines << (job.failed
-                      ? QStringLiteral("Posledná úloha: %1 – chyba (%2)").arg(job.what, when)
-                      : QStringLiteral("Posledná úloha: %1 – v poriadku (%2)").arg(job.what, when));
-        if (job.failed && !job.result.isEmpty())
-            lines << job.result;
+                      ? QStringLiteral("Posledná úloha: %1 – chyba (%2)").arg(JobName(job.job), when)
+                      : QStringLiteral("Posledná úloha: %1 – v poriadku (%2)").arg(JobName(job.job), when));
+        if (job.failed && !job.reason.isEmpty())
+            lines << job.reason;
     }
     return lines.join(u'\n');
 }

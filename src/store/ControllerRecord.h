@@ -67,4 +67,8 @@ struct ControllerRecord
     TransitionRule dlt_end;
     QDate clock_date;               // invalid = unset
     QTime clock_time = QTime(0, 0); // midnight
+
+    // A slot holds a unit when it has an address to reach the unit at; the unit's own address
+    // may still be unknown (never read).
+    bool HoldsUnit() const { return !ip_address.IsEmpty(); }
 };

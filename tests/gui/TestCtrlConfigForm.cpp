@@ -1,6 +1,7 @@
 #include "ControllersConfig.h"
 #include "CtrlConfigForm.h"
 #include "CtrlDataFrame.h"
+#include "SiteModel.h"
 #include "ErrorDlg.h"
 #include "FileDialogs.h"
 
@@ -129,7 +130,7 @@ private Q_SLOTS:
         const QString path = chosenFile.isEmpty() ? QString() : folder.filePath(chosenFile);
         TCtrlConfigForm form;
         if (modified)
-            form.findChild<TCtrlDataFrame *>(QStringLiteral("CtrlDataFrame"))->SetModified();
+            form.Site().SetModified();
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         TErrorDlg::SetNextAnswer(answer);

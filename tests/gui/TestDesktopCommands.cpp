@@ -69,14 +69,14 @@ private Q_SLOTS:
         QFETCH(bool, opened);
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        w.Editor()->SetModified();
+        w.Site().SetModified();
         TErrorDlg::SetNextAnswer(answer);
         SetNextFileName(QString()); // the save dialog of a yes is cancelled
         QCOMPARE(w.Form().OpenFile(Fixture("three-units.ccf")), opened);
         QCOMPARE(TErrorDlg::AnsweredQuestions().constFirst().lines,
                  QStringList{QStringLiteral("Konfigurácia nie je uložená. Uložiť?")});
         QCOMPARE(w.Form().CurrentFileName(), opened ? Fixture("three-units.ccf") : QString());
-        QCOMPARE(w.Editor()->IsModified(), !opened);
+        QCOMPARE(w.Site().IsModified(), !opened);
     }
 
     void unreadableFileLeavesWindowEmpty()
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&w.Form(), &drop);
         QTRY_COMPARE(w.Form().CurrentFileName(), Fixture("three-units.ccf"));
-        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Sklad Žilina"));
+        QCOMPARE(w.Line(1).text(), QStringLiteral("Sklad Žilina"));
 
         QMimeData other;
         other.setUrls({QUrl::fromLocalFile(Fixture("three-units.ccf") + QStringLiteral(".txt"))});

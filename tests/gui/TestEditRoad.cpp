@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -118,7 +119,7 @@ private Q_SLOTS:
             else
                 w.Find<QAction>("SaveAs")->trigger();
             QVERIFY(QString::fromUtf8(Contents(site)).contains(Typed));
-            QVERIFY(!w.Editor()->IsModified());
+            QVERIFY(!w.Site().IsModified());
         } else if (command == "close") {
             TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
             SetNextFileName(site);
@@ -142,7 +143,7 @@ private Q_SLOTS:
             QCOMPARE(w.Editor()->UnitCombos[0]->itemText(1), Typed);
         }
         QCOMPARE(w.Store().Record(0).location.Text(), Typed);
-        QCOMPARE(w.ListBox()->item(0)->text(), Typed);
+        QCOMPARE(w.Line(0).text(), Typed);
     }
 
     void refusedValueStopsTheCommand_data()
@@ -212,7 +213,7 @@ private Q_SLOTS:
         ShowEditorPage(w, page);
         if (page == EditorPages::Routing)
             w.Find<QListWidget>("ListBoxRouteTable")->setCurrentRow(3);
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
 
         if (control.startsWith(QStringLiteral("mode "))) {
             const int mode = control.right(1).toInt();
@@ -224,8 +225,8 @@ private Q_SLOTS:
         } else {
             Tick(w, qPrintable(control));
         }
-        QVERIFY(w.Editor()->IsModified());
-        QVERIFY(w.Editor()->IsUnwritten(0, EditorSection(section)));
+        QVERIFY(w.Site().IsModified());
+        QVERIFY(w.Site().IsUnwritten(0, EditorSection(section)));
         QVERIFY(w.Find<QWidget>("PanelWrite")->isVisible());
     }
 
@@ -287,8 +288,8 @@ private Q_SLOTS:
         FillEditorUnits(w, 4);
         EditLoggerAndClock(w, 2);
         const auto marked = [&](int slot) {
-            return w.Editor()->IsUnwritten(slot, LoggerSection) &&
-                   w.Editor()->IsUnwritten(slot, ClockSection);
+            return w.Site().IsUnwritten(slot, LoggerSection) &&
+                   w.Site().IsUnwritten(slot, ClockSection);
         };
         w.SelectLine(2);
         w.Click("ButtonMoveUp");
@@ -312,7 +313,7 @@ private Q_SLOTS:
         w.Find<QAction>("Open")->trigger();
         for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot)
             for (int section = 0; section < EditorSectionCount; ++section)
-                QVERIFY(!w.Editor()->IsUnwritten(slot, EditorSection(section)));
+                QVERIFY(!w.Site().IsUnwritten(slot, EditorSection(section)));
     }
 
     // The connection drops in the clock section: the sections read before it are the unit's
@@ -328,9 +329,9 @@ private Q_SLOTS:
         unit->SetDisconnectAfter(1 + 13 + 16 + 145 + 3);
         QVERIFY(w.RunJob([&] { w.Click("ButtonRead"); }));
         QVERIFY(TErrorDlg::LastQuestion().has_value()); // the stop was told
-        QVERIFY(!w.Editor()->IsUnwritten(0, RoutingSection));
-        QVERIFY(w.Editor()->IsUnwritten(0, ClockSection));
-        QVERIFY(w.Editor()->IsUnwritten(0, LoggerSection));
+        QVERIFY(!w.Site().IsUnwritten(0, RoutingSection));
+        QVERIFY(w.Site().IsUnwritten(0, ClockSection));
+        QVERIFY(w.Site().IsUnwritten(0, LoggerSection));
     }
 
     void closeStaysOpenWhenTheSaveFails()
@@ -342,12 +343,12 @@ private Q_SLOTS:
         WindowDriver w;
         QVERIFY(w.WaitShown());
         FillEditorUnits(w, 1);
-        w.Editor()->SetModified();
+        w.Site().SetModified();
         TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
         SetNextFileName(blocked);
         w.Form().close();
         QVERIFY(w.Form().isVisible());
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
         QCOMPARE(TErrorDlg::LastQuestion()->caption, QStringLiteral("Chyba"));
         QCOMPARE(w.Store().Record(0).location.Text(), QStringLiteral("Jednotka 0"));
     }
@@ -379,10 +380,10 @@ private Q_SLOTS:
         QVERIFY(TErrorDlg::LastQuestion()->lines.join(u' ').contains(QStringLiteral("5OOOO")));
         QCOMPARE(w.Form().CurrentFileName(), Fixture("two-units.ccf"));
         QCOMPARE(w.Form().windowTitle(), title);
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
         QCOMPARE(w.Store().Record(0).location.Text(), QStringLiteral("Prvá"));
         QCOMPARE(w.Store().Record(1).location.Text(), QStringLiteral("Zmenená"));
-        QCOMPARE(w.ListBox()->item(0)->text(), QStringLiteral("Prvá"));
+        QCOMPARE(w.Line(0).text(), QStringLiteral("Prvá"));
     }
 
     void openAsksAboutUnsavedChanges_data()
@@ -404,7 +405,7 @@ private Q_SLOTS:
         WindowDriver w;
         QVERIFY(w.WaitShown());
         FillEditorUnits(w, 5);
-        w.Editor()->SetModified();
+        w.Site().SetModified();
         TErrorDlg::SetNextAnswer(answer);
         // "Áno" asks for a file name to save to first, then the open dialog comes.
         if (!saveTo.isEmpty())
@@ -424,8 +425,8 @@ private Q_SLOTS:
             QCOMPARE(w.Store().Record(1).location.Text(), QStringLiteral("Druhá"));
             QVERIFY(w.Store().Record(2).ip_address.IsEmpty());
             QVERIFY(w.Store().Record(4).location.IsEmpty());
-            QVERIFY(w.ListBox()->item(4)->text().isEmpty());
-            QVERIFY(!w.Editor()->IsModified());
+            QVERIFY(w.Line(4).text().isEmpty());
+            QVERIFY(!w.Site().IsModified());
         } else {
             QCOMPARE(w.Store().Record(4).location.Text(), QStringLiteral("Jednotka 4"));
         }
@@ -445,7 +446,7 @@ private Q_SLOTS:
         QVERIFY(w.RunJob([&] { w.AddRead(QStringLiteral("127.0.0.2"), second.Port()); }));
         QCOMPARE(w.Store().Record(0).ip_port, unit->Port());
         QCOMPARE(w.Store().Record(1).ip_port, second.Port());
-        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Druhá jednotka"));
+        QCOMPARE(w.Line(1).text(), QStringLiteral("Druhá jednotka"));
         QCOMPARE(second.AcceptedConnections(), 1);
         QVERIFY(TErrorDlg::AnsweredQuestions().isEmpty());
     }
@@ -470,7 +471,7 @@ private Q_SLOTS:
         QVERIFY(!w.Busy());
         QCOMPARE(unit->AcceptedConnections(), 0);
         QVERIFY(TErrorDlg::LastQuestion()->lines.join(u' ').contains(QStringLiteral("65535")));
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
     }
 
     void eraseNeedsAUnit()

@@ -616,7 +616,7 @@ private Q_SLOTS:
                              qPrintable(told));
                 // "Zapísať" keeps its red frame for a section the unit did not take.
                 const bool unwritten = !completed || readBackFails;
-                QCOMPARE(w.Editor()->IsUnwritten(0, SectionOf(job)), unwritten);
+                QCOMPARE(w.Site().IsUnwritten(0, SectionOf(job)), unwritten);
                 if (fault != Refused) // shown again by the refresh at the job's end
                     QCOMPARE(w.Find<QWidget>("PanelWrite")->isVisible(), unwritten);
             }
@@ -651,7 +651,7 @@ private Q_SLOTS:
             ControllerRecord unitExpected = unitBeforeNext;
             TakeWrittenSection(unitExpected, beforeNext, job);
             QCOMPARE(Differences(unit->Record(), unitExpected), QStringList());
-            QVERIFY(!w.Editor()->IsUnwritten(0, SectionOf(job)));
+            QVERIFY(!w.Site().IsUnwritten(0, SectionOf(job)));
         }
     }
 };

@@ -40,24 +40,24 @@ private Q_SLOTS:
     {
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        w.Editor()->SetModified();
+        w.Site().SetModified();
         w.SelectLine(7);
         SetNextFileName(Fixture("three-units.ccf"));
         Trigger(w, "Open");
         QCOMPARE(w.Form().windowTitle(), Title + QStringLiteral(" - three-units.ccf"));
         QCOMPARE(w.Form().CurrentFileName(), Fixture("three-units.ccf"));
-        QCOMPARE(w.ListBox()->item(0)->text(), QStringLiteral("Hala A – vstup"));
-        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Sklad Žilina"));
-        QCOMPARE(w.ListBox()->item(2)->text(), QStringLiteral("Kancelárie 2. NP"));
-        QCOMPARE(w.ListBox()->currentRow(), 0);
+        QCOMPARE(w.Line(0).text(), QStringLiteral("Hala A – vstup"));
+        QCOMPARE(w.Line(1).text(), QStringLiteral("Sklad Žilina"));
+        QCOMPARE(w.Line(2).text(), QStringLiteral("Kancelárie 2. NP"));
+        QCOMPARE(w.CurrentLine(), 0);
         QCOMPARE(w.Store().CurrentIndex(), 0);
         QCOMPARE(w.Find<QLineEdit>("EditLocation")->text(), QStringLiteral("Hala A – vstup"));
         QCOMPARE(w.Find<QLineEdit>("EditIPAddress")->text(), QStringLiteral("127.0.0.1"));
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
         QVERIFY(!w.Find<QWidget>("PanelWrite")->isVisible());
         for (int slot = 0; slot < 3; ++slot)
             for (int section = 0; section < EditorSectionCount; ++section)
-                QVERIFY(!w.Editor()->IsUnwritten(slot, EditorSection(section)));
+                QVERIFY(!w.Site().IsUnwritten(slot, EditorSection(section)));
     }
 
     void openFailures_data()
@@ -111,12 +111,12 @@ private Q_SLOTS:
         QTemporaryDir folder;
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        w.Editor()->SetModified();
+        w.Site().SetModified();
         SetNextFileName(folder.filePath(chosen));
         Trigger(w, "SaveAs");
         QVERIFY(QFile::exists(folder.filePath(written)));
         QCOMPARE(w.Form().windowTitle(), Title + QStringLiteral(" - ") + written);
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
     }
 
     void saveAsAsksBeforeReplacingWithAppendedExtension()
@@ -128,13 +128,13 @@ private Q_SLOTS:
         old.close();
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        w.Editor()->SetModified();
+        w.Site().SetModified();
 
         SetNextFileName(folder.filePath(QStringLiteral("site")));
         TErrorDlg::SetNextAnswer(TErrorDlg::ResultCancel);
         Trigger(w, "SaveAs");
         QCOMPARE(Contents(old.fileName()), QByteArray("old"));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
         QCOMPARE(w.Form().windowTitle(), Title);
         QVERIFY(TErrorDlg::LastQuestion()->lines.value(0).contains(QStringLiteral("site.ccf")));
 
@@ -153,18 +153,18 @@ private Q_SLOTS:
         Trigger(w, "Open");
         w.SelectLine(1);
         w.Type("EditLocation", QStringLiteral("Sklad Žilina – sever"));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
         SetNextFileName(folder.filePath(QStringLiteral("copy.ccf")));
         Trigger(w, "SaveAs");
         w.Type("EditLocation", QStringLiteral("iné"));
         Trigger(w, "Save"); // to the current file, no dialog
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
 
         WindowDriver second;
         QVERIFY(second.WaitShown());
         SetNextFileName(folder.filePath(QStringLiteral("copy.ccf")));
         Trigger(second, "Open");
-        QCOMPARE(second.ListBox()->item(1)->text(), QStringLiteral("iné"));
+        QCOMPARE(second.Line(1).text(), QStringLiteral("iné"));
         for (int slot = 0; slot < 64; ++slot) {
             const ControllerRecord &a = w.Store().Record(slot);
             const ControllerRecord &b = second.Store().Record(slot);
@@ -182,17 +182,17 @@ private Q_SLOTS:
     {
         WindowDriver w;
         QVERIFY(w.WaitShown());
-        w.Editor()->SetModified();
+        w.Site().SetModified();
         SetNextFileName(QString()); // Save without a file name asks; cancelled
         Trigger(w, "Save");
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
         QVERIFY(!TErrorDlg::LastQuestion().has_value());
 
         QTemporaryDir folder;
         SetNextFileName(folder.filePath(QStringLiteral("missing/folder/site.ccf")));
         Trigger(w, "SaveAs");
         QVERIFY(TErrorDlg::LastQuestion().has_value());
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
         QCOMPARE(w.Form().CurrentFileName(), QString());
         QCOMPARE(w.Form().windowTitle(), Title);
     }

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(PowerEdit(w, 8)->y() > PowerEdit(w, 0)->y());
         QCOMPARE(PowerEdit(w, 63)->x(), PowerEdit(w, 7)->x());
         QVERIFY(!RedFrame(w));
-        QVERIFY(!w.Editor()->IsUnwritten(0, LoggerSection));
+        QVERIFY(!w.Site().IsUnwritten(0, LoggerSection));
         QVERIFY(w.Find<QPushButton>("ButtonEraseLogData")->isEnabled());
     }
 
@@ -113,12 +113,12 @@ private Q_SLOTS:
         WindowDriver w;
         QVERIFY(w.WaitShown());
         FillLoggerUnit(w);
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
         w.Type("EditBalast1", QStringLiteral("100"));
         QVERIFY(RedFrame(w));
-        QVERIFY(w.Editor()->IsUnwritten(0, LoggerSection));
-        QVERIFY(!w.Editor()->IsUnwritten(0, ClockSection));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsUnwritten(0, LoggerSection));
+        QVERIFY(!w.Site().IsUnwritten(0, ClockSection));
+        QVERIFY(w.Site().IsModified());
         w.SelectLine(1);
         QVERIFY(!RedFrame(w)); // the other unit's own flag
         w.SelectLine(0);
@@ -134,7 +134,7 @@ private Q_SLOTS:
         Tick(w, "CheckBoxActive");
         QCOMPARE(w.Store().active(), quint16(1));
         QVERIFY(RedFrame(w));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
         Tick(w, "CheckBoxActive");
         QCOMPARE(w.Store().active(), quint16(0));
     }
@@ -146,15 +146,15 @@ private Q_SLOTS:
         FillLoggerUnit(w);
         w.Type("EditBalastAll", QStringLiteral("100"));
         QVERIFY(!RedFrame(w)); // the value for all is no edit of the unit
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
         w.Click("ButtonBalastAll");
         for (int luminaire = 0; luminaire < LuminaireCount; ++luminaire) {
             QCOMPARE(PowerEdit(w, luminaire)->text(), QStringLiteral("100"));
             QCOMPARE(w.Store().max_powers(luminaire), quint16(100));
         }
         QVERIFY(RedFrame(w));
-        QVERIFY(w.Editor()->IsUnwritten(0, LoggerSection));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsUnwritten(0, LoggerSection));
+        QVERIFY(w.Site().IsModified());
         QCOMPARE(w.Store().Record(1).max_powers[0], quint16(0)); // the current unit only
 
         // The value for all stays across pages and units.
@@ -200,7 +200,7 @@ private Q_SLOTS:
             QCOMPARE(w.Store().max_powers(luminaire), quint16(10 + luminaire));
         QCOMPARE(PowerEdit(w, 0)->text(), QStringLiteral("10"));
         QVERIFY(!RedFrame(w));
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
     }
 
     void writeAfterSetAllReachesUnit()
@@ -224,7 +224,7 @@ private Q_SLOTS:
         for (int luminaire = 0; luminaire < LuminaireCount; ++luminaire)
             QCOMPARE(unit.Record().max_powers[luminaire], quint16(100));
         QCOMPARE(unit.Record().active, quint16(0));
-        QVERIFY(!w.Editor()->IsUnwritten(0, LoggerSection));
+        QVERIFY(!w.Site().IsUnwritten(0, LoggerSection));
         QVERIFY(!RedFrame(w));
     }
 
@@ -262,11 +262,10 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Všetky zaznamenané údaje budú vymazané.")});
         QVERIFY(w.WaitJobsFinished(jobs + erased));
         QCOMPARE(unit.EraseCount(), erased);
-        // After the erase the unit counts as read: nothing of it is left unwritten.
-        const bool pending = erased == 0;
-        QCOMPARE(w.Editor()->IsUnwritten(0, RoutingSection), pending);
-        QCOMPARE(w.Editor()->IsUnwritten(0, LoggerSection), pending);
-        QCOMPARE(RedFrame(w), pending);
+        // Erasing the log writes no section: the edits are still to be written either way.
+        QVERIFY(w.Site().IsUnwritten(0, RoutingSection));
+        QVERIFY(w.Site().IsUnwritten(0, LoggerSection));
+        QVERIFY(RedFrame(w));
 
         // A job after it finds the erase done or never started.
         QVERIFY(w.RunJob([&] { w.Click("ButtonWrite"); }));

@@ -33,7 +33,7 @@ void FillUnits(WindowDriver &w, int count)
         store.set_ip_port(50000);
         store.set_cu_ip_addr_plain(QStringLiteral("10.1.0.%1").arg(i + 1));
         store.set_location(QStringLiteral("Jednotka %1").arg(i));
-        w.List()->SetLineText(i, store.location());
+        w.Site().RecordChanged(i);
     }
 }
 
@@ -87,14 +87,14 @@ private Q_SLOTS:
         QCOMPARE(progress.at(0).at(1).toString(), QStringLiteral("    1 / 1"));
         QCOMPARE(progress.at(1 + 13 + 16 + 144).at(1).toString(), QStringLiteral("  145 / 145"));
 
-        QCOMPARE(w.ListBox()->item(0)->text(), SampleName);
+        QCOMPARE(w.Line(0).text(), SampleName);
         QCOMPARE(w.Find<QLineEdit>("EditLocation")->text(), SampleName);
         QCOMPARE(w.Find<QLineEdit>("EditVersion")->text(), QStringLiteral("  2.007"));
         QCOMPARE(w.Find<QLineEdit>("EditAddress")->text(), QStringLiteral("192.168.10.21"));
         QVERIFY(!w.Find<QLabel>("LabelTableName")->isVisible());
         QVERIFY(w.Find<QPushButton>("ButtonDelete")->isEnabled());
         QVERIFY(w.Find<QPushButton>("ButtonWrite")->isEnabled());
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
         QVERIFY(TErrorDlg::AnsweredQuestions().isEmpty()); // nothing to report
         QCOMPARE(w.Store().ip_port(), unit->Port());
     }
@@ -110,9 +110,9 @@ private Q_SLOTS:
             w.Type("EditPort", QString::number(unit->Port()));
             w.Click("ButtonAddRead");
         }));
-        QCOMPARE(w.ListBox()->currentRow(), 0);
+        QCOMPARE(w.CurrentLine(), 0);
         QCOMPARE(w.Store().CurrentIndex(), 0);
-        QVERIFY(w.ListBox()->item(1)->text().isEmpty());
+        QVERIFY(w.Line(1).text().isEmpty());
         QCOMPARE(unit->AcceptedConnections(), 2);
     }
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QVERIFY2(error->lines.join(u' ').contains(QStringLiteral("127.0.0.1:%1").arg(port)),
                  qPrintable(error->lines.join(u' ')));
         QVERIFY(!w.Busy());
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
         QCOMPARE(w.Store().ip_address(), QStringLiteral("127.0.0.1"));
 
         // Selecting the line again: address and port come back, but the unit was never read.
@@ -137,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(w.Find<QLineEdit>("EditIPAddress")->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(w.Find<QLineEdit>("EditPort")->text(), QString::number(port));
         QVERIFY(w.Find<QPushButton>("ButtonMoveDown")->isEnabled());
-        QVERIFY(!w.Find<QPushButton>("ButtonDelete")->isEnabled());
+        // The slot holds the unit by its address, read or not: a mistyped one can be deleted.
+        QVERIFY(w.Find<QPushButton>("ButtonDelete")->isEnabled());
     }
 
     void newSlotFollowsInEditorWhenConnectionFails()
@@ -149,7 +150,7 @@ private Q_SLOTS:
         w.Type("EditPort", QString::number(ClosedPort()));
         w.Type("EditIPAddress", QStringLiteral("127.0.0.9"));
         w.Click("ButtonAddRead");
-        QCOMPARE(w.ListBox()->currentRow(), 2);
+        QCOMPARE(w.CurrentLine(), 2);
         QCOMPARE(w.Store().CurrentIndex(), 2);
         QVERIFY(w.Find<QLineEdit>("EditLocation")->text().isEmpty()); // slot 2, not slot 0
     }
@@ -190,9 +191,9 @@ private Q_SLOTS:
         Refer(w, 3, 5, 1);
         w.SelectLine(2);
         w.Click("ButtonMoveUp");
-        QCOMPARE(w.ListBox()->currentRow(), 1);
-        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Jednotka 2"));
-        QCOMPARE(w.ListBox()->item(2)->text(), QStringLiteral("Jednotka 1"));
+        QCOMPARE(w.CurrentLine(), 1);
+        QCOMPARE(w.Line(1).text(), QStringLiteral("Jednotka 2"));
+        QCOMPARE(w.Line(2).text(), QStringLiteral("Jednotka 1"));
         QCOMPARE(w.Store().Record(0).router_address[0].index, quint8(1));
         QCOMPARE(w.Store().Record(3).router_address[5].index, quint8(2));
         QCOMPARE(w.Find<QLineEdit>("EditIPAddress")->text(), QStringLiteral("10.0.0.3"));
@@ -200,9 +201,9 @@ private Q_SLOTS:
         w.SelectLine(0);
         QVERIFY(!w.Find<QPushButton>("ButtonMoveUp")->isEnabled());
         w.Click("ButtonMoveDown");
-        QCOMPARE(w.ListBox()->currentRow(), 1);
+        QCOMPARE(w.CurrentLine(), 1);
         QCOMPARE(w.Store().Record(1).router_address[0].index, quint8(0)); // moved with its unit
-        QCOMPARE(w.ListBox()->item(0)->text(), QStringLiteral("Jednotka 2"));
+        QCOMPARE(w.Line(0).text(), QStringLiteral("Jednotka 2"));
     }
 
     void deletingLineFiveOfTen()
@@ -216,7 +217,7 @@ private Q_SLOTS:
 
         TErrorDlg::SetNextAnswer(TErrorDlg::ResultCancel);
         w.Click("ButtonDelete");
-        QCOMPARE(w.ListBox()->item(5)->text(), QStringLiteral("Jednotka 5"));
+        QCOMPARE(w.Line(5).text(), QStringLiteral("Jednotka 5"));
 
         TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
         w.Click("ButtonDelete");
@@ -224,11 +225,11 @@ private Q_SLOTS:
         QVERIFY(question && question->red);
         QCOMPARE(question->lines.value(0),
                  QStringLiteral("Vybraná riadiaca jednotka bude odstránená zo zoznamu."));
-        QCOMPARE(w.ListBox()->count(), 64);
-        QCOMPARE(w.ListBox()->currentRow(), 5);
+        QCOMPARE(w.ListBox()->model()->rowCount(), 64);
+        QCOMPARE(w.CurrentLine(), 5);
         for (int line = 5; line < 9; ++line)
-            QCOMPARE(w.ListBox()->item(line)->text(), QStringLiteral("Jednotka %1").arg(line + 1));
-        QVERIFY(w.ListBox()->item(9)->text().isEmpty());
+            QCOMPARE(w.Line(line).text(), QStringLiteral("Jednotka %1").arg(line + 1));
+        QVERIFY(w.Line(9).text().isEmpty());
         QVERIFY(w.Store().Record(9).ip_address.IsEmpty());
         QCOMPARE(w.Store().Record(0).router_address[0].index, UnitTableEntry::EmptyEntryIndex);
         QCOMPARE(w.Store().Record(0).router_address[1].index, quint8(5));
@@ -300,16 +301,16 @@ private Q_SLOTS:
         w.SelectLine(4); // a free slot: "Zapísať" is disabled
         w.Type("EditLocation", QStringLiteral("Nová"));
         QVERIFY(!panel->isVisible());
-        QVERIFY(w.Editor()->IsModified());
-        QCOMPARE(w.ListBox()->item(4)->text(), QStringLiteral("Nová"));
-        QVERIFY(!w.Editor()->IsUnwritten(4, AddressesSection));
+        QVERIFY(w.Site().IsModified());
+        QCOMPARE(w.Line(4).text(), QStringLiteral("Nová"));
+        QVERIFY(!w.Site().IsUnwritten(4, AddressesSection));
 
         w.SelectLine(0);
         QVERIFY(!panel->isVisible());
         w.Type("EditLocation", QStringLiteral("Premenovaná"));
         QVERIFY(panel->isVisible());
-        QVERIFY(w.Editor()->IsUnwritten(0, AddressesSection));
-        QCOMPARE(w.ListBox()->item(0)->text(), QStringLiteral("Premenovaná"));
+        QVERIFY(w.Site().IsUnwritten(0, AddressesSection));
+        QCOMPARE(w.Line(0).text(), QStringLiteral("Premenovaná"));
         w.SelectLine(4);
         QVERIFY(!panel->isVisible());
         w.SelectLine(0);
@@ -331,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(unit->Record().location.Text(), QStringLiteral("Sklad Žilina"));
         QCOMPARE(unit->Record().mask.Text(), QStringLiteral("255.255.0.0"));
         QVERIFY(!w.Find<QWidget>("PanelWrite")->isVisible());
-        QVERIFY(!w.Editor()->IsUnwritten(0, AddressesSection));
+        QVERIFY(!w.Site().IsUnwritten(0, AddressesSection));
     }
 
     void writeThatDoesNotCompleteStaysUnwritten()
@@ -345,7 +346,7 @@ private Q_SLOTS:
         QTRY_VERIFY(TErrorDlg::LastQuestion().has_value());
         const QString told = TErrorDlg::LastQuestion()->lines.join(u' ');
         QVERIFY2(told.contains(QStringLiteral("Adresy ethernet a DALI")), qPrintable(told));
-        QVERIFY(w.Editor()->IsUnwritten(0, AddressesSection));
+        QVERIFY(w.Site().IsUnwritten(0, AddressesSection));
         QVERIFY(w.Find<QWidget>("PanelWrite")->isVisible());
         QCOMPARE(unit->AppliedWrites(), 0);
         QVERIFY(w.ListBox()->isEnabled());

@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(store.time_zone(), -60);
         QCOMPARE(store.dlt_begin(), SummerBegins);
         QCOMPARE(store.dlt_end(), SummerEnds);
-        QVERIFY(!w.Editor()->IsUnwritten(0, ClockSection));
+        QVERIFY(!w.Site().IsUnwritten(0, ClockSection));
     }
 
     // A unit without NTP shows "Nechať aktuálny čas"; when that is a change of the choice, the
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(store.Record(0).clock_date, SomeDate);
         QCOMPARE(store.Record(0).server_enebled, 1u);
         QVERIFY(!RedFrame(w));
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
     }
 
     void modeChoice_data()
@@ -181,8 +181,8 @@ private Q_SLOTS:
                  modes.constLast() == RTCPage::ModeComputerTime);
         // The mode decides what a write sends: the section is edited.
         QVERIFY(RedFrame(w));
-        QVERIFY(w.Editor()->IsUnwritten(0, ClockSection));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsUnwritten(0, ClockSection));
+        QVERIFY(w.Site().IsModified());
     }
 
     void pickersStoreDateAndTime()
@@ -198,8 +198,8 @@ private Q_SLOTS:
         date->setDate(QDate(2030, 12, 24));
         QCOMPARE(store.clock_date(), QDate(2030, 12, 24));
         QVERIFY(RedFrame(w));
-        QVERIFY(w.Editor()->IsUnwritten(0, ClockSection));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsUnwritten(0, ClockSection));
+        QVERIFY(w.Site().IsModified());
         time->setTime(QTime(13, 45, 7));
         QCOMPARE(store.clock_time(), QTime(13, 45, 7));
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
         w.Type("EditNTPServer", QStringLiteral("čas.example.sk-and-a-long-tail-beyond"));
         QCOMPARE(w.Store().server_name(), QStringLiteral("čas.example.sk-and-a-long-tail"));
         QVERIFY(RedFrame(w));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
     }
 
     // sign item ("+", "-"), hour item, minute item and the stored bias, both ways.
@@ -249,7 +249,7 @@ private Q_SLOTS:
         Choose(w, "ComboBoxMinute", minute);
         QCOMPARE(store.time_zone(), stored);
         QVERIFY(RedFrame(w));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
 
         // Shown again from the record: first another zone, then the one chosen.
         auto showZone = [&](int zone) {
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(store.dlt_begin().year, quint16(2015));
         QCOMPARE(store.dlt_end().year, quint16(2015));
         QVERIFY(RedFrame(w));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
 
         Tick(w, "CheckBoxDLYear");
         QCOMPARE(year->text(), QStringLiteral("0"));
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(store.dlt_begin().year, quint16(2020));
         QCOMPARE(store.dlt_end().year, quint16(2020));
         QVERIFY(!RedFrame(w));
-        QVERIFY(!w.Editor()->IsModified());
+        QVERIFY(!w.Site().IsModified());
     }
 
     void ruleBoxes_data()
@@ -388,8 +388,8 @@ private Q_SLOTS:
         QTEST(Parts(w.Store().dlt_begin()), "begin");
         QTEST(Parts(w.Store().dlt_end()), "end");
         QVERIFY(RedFrame(w));
-        QVERIFY(w.Editor()->IsUnwritten(0, ClockSection));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsUnwritten(0, ClockSection));
+        QVERIFY(w.Site().IsModified());
     }
 
     void writeWithComputerTimeSetsUnitClock()
@@ -426,7 +426,7 @@ private Q_SLOTS:
         const QDateTime clock = unit.Clock();
         QVERIFY2(clock >= before && clock <= QDateTime::currentDateTime(),
                  qPrintable(clock.toString(Qt::ISODate)));
-        QVERIFY(!w.Editor()->IsUnwritten(0, ClockSection));
+        QVERIFY(!w.Site().IsUnwritten(0, ClockSection));
         QVERIFY(!RedFrame(w));
     }
 };

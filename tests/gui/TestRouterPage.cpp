@@ -114,7 +114,7 @@ private Q_SLOTS:
         Tick(Check(w, 5));
         QCOMPARE(store.router_routes(0), quint16(0x0027));
         QVERIFY(!w.Find<QWidget>("PanelWrite")->isVisible());
-        QVERIFY(!w.Editor()->IsUnwritten(0, RoutingSection));
+        QVERIFY(!w.Site().IsUnwritten(0, RoutingSection));
 
         // Names are taken afresh on every show.
         store.SetCurrentIndex(2);
@@ -230,8 +230,8 @@ private Q_SLOTS:
                      ? QStringLiteral("Riadiaca jednotka %1").arg(entry)
                      : Combo(w, entry)->currentText());
         QTEST(w.Find<QWidget>("PanelWrite")->isVisible(), "red");
-        QTEST(w.Editor()->IsUnwritten(0, RoutingSection), "red");
-        QCOMPARE(w.Editor()->IsModified(), w.Editor()->IsUnwritten(0, RoutingSection));
+        QTEST(w.Site().IsUnwritten(0, RoutingSection), "red");
+        QCOMPARE(w.Site().IsModified(), w.Site().IsUnwritten(0, RoutingSection));
         QCOMPARE(store.router_routes(17), quint16(0x0003)); // routes keep their bits
         QCOMPARE(store.CurrentIndex(), 0);
     }
@@ -271,8 +271,8 @@ private Q_SLOTS:
         QCOMPARE(w.Store().router_routes(22), quint16(0x0004));
         QCOMPARE(RouteList(w)->item(22)->text(), Line("    A 05   ", "--X"));
         QVERIFY(w.Find<QWidget>("PanelWrite")->isVisible());
-        QVERIFY(w.Editor()->IsUnwritten(0, RoutingSection));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsUnwritten(0, RoutingSection));
+        QVERIFY(w.Site().IsModified());
 
         Tick(Check(w, 0));
         Tick(Check(w, 2));
@@ -315,11 +315,11 @@ private Q_SLOTS:
             QCOMPARE(store.router_routes(source), quint16(0));
         QCOMPARE(RouteList(w)->item(0)->text(), Line("   A ALL   "));
         QVERIFY(w.Find<QWidget>("PanelWrite")->isVisible());
-        QVERIFY(w.Editor()->IsUnwritten(0, RoutingSection));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsUnwritten(0, RoutingSection));
+        QVERIFY(w.Site().IsModified());
         QCOMPARE(store.Record(1).router_address[0].index, quint8(2));
         QCOMPARE(store.Record(1).router_routes[5], quint16(1));
-        QVERIFY(!w.Editor()->IsUnwritten(1, RoutingSection));
+        QVERIFY(!w.Site().IsUnwritten(1, RoutingSection));
     }
 
     void writeSendsBothTablesToUnit()
@@ -362,7 +362,7 @@ private Q_SLOTS:
                 QCOMPARE(frame.DataU16(0), quint16(0));
         }
         QCOMPARE(store.router_routes(100), quint16(0x00F0));
-        QVERIFY(!w.Editor()->IsUnwritten(0, RoutingSection));
+        QVERIFY(!w.Site().IsUnwritten(0, RoutingSection));
         QVERIFY(!w.Find<QWidget>("PanelWrite")->isVisible());
         QCOMPARE(RouteList(w)->count(), 81); // refreshed after the job
     }

@@ -52,7 +52,7 @@ void ListUnits(WindowDriver &w, const QStringList &addresses, quint16 port)
         store.set_ip_address(addresses[i]);
         store.set_ip_port(port);
         store.set_location(QStringLiteral("Zo súboru %1").arg(i));
-        w.List()->SetLineText(i, store.location());
+        w.Site().RecordChanged(i);
     }
     store.SetCurrentIndex(0);
     w.SelectLine(0);
@@ -184,17 +184,17 @@ private Q_SLOTS:
         QVERIFY(reasons[0].isEmpty());
 
         // Read units show their names; failed ones keep what they had.
-        QCOMPARE(w.ListBox()->item(0)->text(), QStringLiteral("Budova A"));
-        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Budova B"));
-        QCOMPARE(w.ListBox()->item(2)->text(), QStringLiteral("Zo súboru 2"));
+        QCOMPARE(w.Line(0).text(), QStringLiteral("Budova A"));
+        QCOMPARE(w.Line(1).text(), QStringLiteral("Budova B"));
+        QCOMPARE(w.Line(2).text(), QStringLiteral("Zo súboru 2"));
         QCOMPARE(w.Store().Record(1).cu_ip_addr.Text(), QStringLiteral("10.9.0.2"));
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
         QVERIFY(w.ListBox()->isEnabled());
         QVERIFY(w.Find<QAction>("ReadAll")->isEnabled());
-        QVERIFY(w.ListBox()->item(3)->toolTip().contains(QStringLiteral("Čítanie – chyba")));
-        QVERIFY(w.ListBox()->item(0)->toolTip().contains(QStringLiteral("Čítanie – v poriadku")));
-        QVERIFY(!w.ListBox()->item(0)->icon().isNull());
-        QVERIFY(w.ListBox()->item(5)->icon().isNull());
+        QVERIFY(w.Line(3).toolTip().contains(QStringLiteral("Čítanie – chyba")));
+        QVERIFY(w.Line(0).toolTip().contains(QStringLiteral("Čítanie – v poriadku")));
+        QVERIFY(!w.Line(0).icon().isNull());
+        QVERIFY(w.Line(5).icon().isNull());
     }
 
     // Each unit gets its unwritten sections; a section that did not arrive stays marked.
@@ -209,14 +209,14 @@ private Q_SLOTS:
         for (int line = 0; line < 3; ++line) {
             w.SelectLine(line);
             w.Type("EditLocation", QStringLiteral("Nový názov %1").arg(line));
-            QVERIFY(w.Editor()->IsUnwritten(line, AddressesSection));
+            QVERIFY(w.Site().IsUnwritten(line, AddressesSection));
         }
         // Unit 1 also has its logging changed; unit 2 drops every write.
         w.SelectLine(1);
         ShowEditorPage(w, EditorPages::Logger);
         w.Type("EditBalast6", QStringLiteral("77"));
-        QVERIFY(w.Editor()->IsUnwritten(1, LoggerSection));
-        QVERIFY(w.ListBox()->item(1)->toolTip().contains(
+        QVERIFY(w.Site().IsUnwritten(1, LoggerSection));
+        QVERIFY(w.Line(1).toolTip().contains(
             QStringLiteral("Nezapísané zmeny: Adresy a verzia, Zaznamenávanie príkonu")));
         site[2].SetDisconnectAfter(3);
 
@@ -228,11 +228,11 @@ private Q_SLOTS:
         QCOMPARE(site[1].Unit().location(), QStringLiteral("Nový názov 1"));
         QCOMPARE(site[1].Unit().max_powers(5), 77);
         QVERIFY(!WriteClosed(site[0], SectionLogger)); // unit 0 had no logging change
-        QVERIFY(!w.Editor()->IsUnwritten(0, AddressesSection));
-        QVERIFY(!w.Editor()->IsUnwritten(1, LoggerSection));
-        QVERIFY(w.Editor()->IsUnwritten(2, AddressesSection));
-        QVERIFY(w.ListBox()->item(2)->toolTip().contains(QStringLiteral("chyba")));
-        QVERIFY(w.ListBox()->item(2)->toolTip().contains(QStringLiteral("Nezapísané zmeny")));
+        QVERIFY(!w.Site().IsUnwritten(0, AddressesSection));
+        QVERIFY(!w.Site().IsUnwritten(1, LoggerSection));
+        QVERIFY(w.Site().IsUnwritten(2, AddressesSection));
+        QVERIFY(w.Line(2).toolTip().contains(QStringLiteral("chyba")));
+        QVERIFY(w.Line(2).toolTip().contains(QStringLiteral("Nezapísané zmeny")));
 
         // Nothing left to write: the command says so.
         TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
@@ -348,9 +348,9 @@ private Q_SLOTS:
         QCOMPARE(added.ip_address.Text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(added.ip_port, site.port);
         QCOMPARE(added.location.Text(), QStringLiteral("Budova A"));
-        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Budova A"));
+        QCOMPARE(w.Line(1).text(), QStringLiteral("Budova A"));
         QVERIFY(w.Store().Record(2).ip_address.IsEmpty());
-        QVERIFY(w.Editor()->IsModified());
+        QVERIFY(w.Site().IsModified());
     }
 
     void compareShowsTakesAndWrites_data()
@@ -395,7 +395,7 @@ private Q_SLOTS:
             QVERIFY(driven);
             QCOMPARE(w.Store().mask(), QStringLiteral("255.255.0.0"));
             QCOMPARE(w.Find<QLineEdit>("EditMask")->text(), QStringLiteral("255.255.0.0"));
-            QVERIFY(w.Editor()->IsModified());
+            QVERIFY(w.Site().IsModified());
         } else {
             QVERIFY(w.RunJob([&] { w.Find<QAction>("CompareUnit")->trigger(); }));
             QVERIFY(driven);
@@ -419,15 +419,15 @@ private Q_SLOTS:
         ListUnits(w, {"10.0.0.1", "10.0.0.2"}, 50000);
         w.SelectLine(0);
         w.Type("EditLocation", QStringLiteral("Upravená"));
-        const QString marked = w.ListBox()->item(0)->toolTip();
+        const QString marked = w.Line(0).toolTip();
         QVERIFY(marked.contains(QStringLiteral("Nezapísané zmeny: Adresy a verzia")));
         QVERIFY(
-            w.ListBox()->item(1)->toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
+            w.Line(1).toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
         w.Click("ButtonMoveDown");
-        QCOMPARE(w.ListBox()->item(1)->text(), QStringLiteral("Upravená"));
-        QCOMPARE(w.ListBox()->item(1)->toolTip(), marked);
+        QCOMPARE(w.Line(1).text(), QStringLiteral("Upravená"));
+        QCOMPARE(w.Line(1).toolTip(), marked);
         QVERIFY(
-            w.ListBox()->item(0)->toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
+            w.Line(0).toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
     }
 };
 

@@ -51,12 +51,12 @@ private Q_SLOTS:
         const int slot = w.Store().CurrentIndex();
         ShowEditorPage(w, EditorPages::Addresses);
         w.Type("EditMask", QStringLiteral("255.255.0.0"));
-        QVERIFY(w.Editor()->IsUnwritten(slot, AddressesSection));
+        QVERIFY(w.Site().IsUnwritten(slot, AddressesSection));
         unit->SetIgnoreWrites(ignoreWrites);
 
         QVERIFY(w.RunJob([&] { w.Click("ButtonWrite"); }));
 
-        QCOMPARE(w.Editor()->IsUnwritten(slot, AddressesSection), unwritten);
+        QCOMPARE(w.Site().IsUnwritten(slot, AddressesSection), unwritten);
         QCOMPARE(w.Find<QWidget>("PanelWrite")->isVisible(), unwritten);
         if (told.isEmpty()) {
             QCoreApplication::processEvents(); // a message would be shown after the end step

@@ -22,7 +22,7 @@ void FillUnits(WindowDriver &w)
         store.set_ip_port(quint16(50000 + i));
         store.set_cu_ip_addr_plain(QStringLiteral("10.1.0.%1").arg(i + 1));
         store.set_location(UnitNames.at(i));
-        w.List()->SetLineText(i, store.location());
+        w.Site().RecordChanged(i);
     }
 }
 
@@ -107,7 +107,7 @@ private Q_SLOTS:
         const qint64 fromLine0 = PressConfigurator(0);
         QVERIFY(fromLine0 > 0);
         w->Click("ButtonMoveDown");
-        QCOMPARE(w->ListBox()->currentRow(), 1);
+        QCOMPARE(w->CurrentLine(), 1);
         w->Click("ButtonLumivarConfig");
         const qint64 fromLine1 = Companions().ConfiguratorProcessId(1);
         QVERIFY(fromLine1 > 0 && fromLine1 != fromLine0);

@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         store.set_ip_address(QStringLiteral("127.0.0.%1").arg(slot + 1));
         store.set_ip_port(sitePort);
         store.set_location(slot == 3 ? QStringLiteral("Parkovisko") : QString());
-        window.List()->SetLineText(slot, store.location());
+        window.Form().Site().RecordChanged(slot);
     }
     store.SetCurrentIndex(0);
     window.SelectLine(0);

@@ -8,11 +8,13 @@
 #include "CtrlDataFrame.h"
 #include "ErrorDlg.h"
 #include "LinkTimeouts.h"
+#include "SiteModel.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QIcon>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -54,6 +56,7 @@ public:
 
     TCtrlConfigForm &Form() { return *form; }
     TControllersConfig &Store() { return form->Store(); }
+    SiteModel &Site() { return form->Site(); }
     TControllersFrame *List() { return form->findChild<TControllersFrame *>("ControllersFrame"); }
     TCtrlDataFrame *Editor() { return form->findChild<TCtrlDataFrame *>("CtrlDataFrame"); }
 
@@ -65,7 +68,18 @@ public:
         return found;
     }
 
-    QListWidget *ListBox() { return Find<QListWidget>("ListBoxControllerList"); }
+    QListView *ListBox() { return Find<QListView>("ListBoxControllerList"); }
+
+    // A line of the list as the user sees it.
+    struct ListLine
+    {
+        QModelIndex index;
+        QString text() const { return index.data(Qt::DisplayRole).toString(); }
+        QString toolTip() const { return index.data(Qt::ToolTipRole).toString(); }
+        QIcon icon() const { return index.data(Qt::DecorationRole).value<QIcon>(); }
+    };
+    ListLine Line(int line) { return {ListBox()->model()->index(line, 0)}; }
+    int CurrentLine() { return ListBox()->currentIndex().row(); }
 
     // Enters the edit, replaces its text as typed keys, and leaves it.
     void Type(const char *editName, const QString &text)
@@ -94,9 +108,10 @@ public:
     // Clicks on list line `line` as a user does.
     void SelectLine(int line)
     {
-        QListWidget *list = ListBox();
-        list->scrollToItem(list->item(line));
-        const QRect rect = list->visualItemRect(list->item(line));
+        QListView *list = ListBox();
+        const QModelIndex index = list->model()->index(line, 0);
+        list->scrollTo(index);
+        const QRect rect = list->visualRect(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
@@ -202,7 +217,7 @@ inline void FillEditorUnits(WindowDriver &w, int count)
         store.set_ip_port(50000);
         store.set_cu_ip_addr_plain(QStringLiteral("10.1.0.%1").arg(i + 1));
         store.set_location(QStringLiteral("Jednotka %1").arg(i));
-        w.List()->SetLineText(i, store.location());
+        w.Site().RecordChanged(i);
     }
     store.SetCurrentIndex(0);
 }

@@ -5,11 +5,10 @@
 #include "CtrlDataFrame.h"
 #include "JobOutcomeText.h"
 #include "MessageBox.h"
-#include "ScopedCurrentSlot.h"
 #include "UiFont.h"
-#include "UnitRecordCopy.h"
 #include "WireSections.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -40,32 +39,13 @@ unsigned ComparedSections()
     return sections;
 }
 
-// Copies what a write of the page sends from `from` into the current record, as a read of the
-// unit would store it (the unit's own address through the renaming setter).
-void CopyPage(EditorSection page, const ControllerRecord &from, TControllersConfig &to)
-{
-    switch (page) {
-    case AddressesSection:
-        CopyAddressFields(from, to, CuIpAddrCopy::RenameReferences);
-        break;
-    case RoutingSection:
-        CopyRoutingFields(from, to);
-        break;
-    case ClockSection:
-        CopyClockSettings(from, to);
-        break;
-    case LoggerSection:
-        CopyLoggerFields(from, to);
-        break;
-    }
-}
-
 } // namespace
 
-TCompareWindow::TCompareWindow(TControllersFrame *list, TCtrlDataFrame *editor,
-                               TControllersConfig &store, QWidget *parent)
-    : QDialog(parent), list(list), editor(editor), store(store), slot(store.CurrentIndex()),
-      record(store.Record(store.CurrentIndex()))
+TCompareWindow::TCompareWindow(TControllersFrame *list, TCtrlDataFrame *editor, SiteModel &site,
+                               QWidget *parent)
+    : QDialog(parent), list(list), editor(editor), site(site), hold(site),
+      unit(site.IdOf(site.Store().CurrentIndex())),
+      record(site.Record(site.Store().CurrentIndex()))
 {
     setObjectName(QStringLiteral("CompareWindow"));
     setWindowTitle(QStringLiteral("Porovnanie s jednotkou"));
@@ -151,8 +131,24 @@ void TCompareWindow::Run()
     }
     Build();
     exec();
-    if (pageToWrite >= 0)
-        editor->WriteSection(EditorSection(pageToWrite));
+    if (pageToWrite < 0)
+        return;
+    const int slot = SlotOfUnit();
+    if (slot < 0)
+        return;
+    list->SelectUnit(slot);
+    editor->WriteSection(EditorSection(pageToWrite));
+}
+
+int TCompareWindow::SlotOfUnit() const
+{
+    const int slot = site.SlotOf(unit);
+    if (slot < 0) {
+        ShowErrorMessage(
+            QStringLiteral("Riadiaca jednotka %1 už nie je v zozname.")
+                .arg(UnitLabel(record.location.Text(), record.ip_address.Text(), record.ip_port)));
+    }
+    return slot;
 }
 
 bool TCompareWindow::ReadUnit()
@@ -200,16 +196,17 @@ bool TCompareWindow::ReadUnit()
     progress.hide();
     readBack = result;
 
-    const QString unit = UnitLabel(record.location.Text(), host, port);
+    const QString unitLabel = UnitLabel(record.location.Text(), host, port);
     if (!readBack.connected) {
         ShowErrorMessage(readBack.connectError);
-        list->SetLastJob(slot, JobReadAll, true, readBack.connectError);
+        site.JobNotStarted(unit, {JobReadAll, true, readBack.connectError,
+                                  QDateTime::currentDateTime()});
         return false;
     }
     if (!readBack.Complete()) {
         if (readBack.read.reason == JobOutcome::StopReason::Cancelled)
             return false;
-        QStringList lines = DescribeJobOutcome(readBack.read, unit).sentences;
+        QStringList lines = DescribeJobOutcome(readBack.read, unitLabel).sentences;
         lines << QStringLiteral("Jednotku nemožno porovnať so záznamom.");
         ShowErrorMessage(lines.join(u'\n'));
         return false;
@@ -300,14 +297,8 @@ void TCompareWindow::Build()
 
 void TCompareWindow::TakeFromUnit(EditorSection page)
 {
-    {
-        const ScopedCurrentSlot unit(store, slot);
-        CopyPage(page, readBack.unit, store);
-    }
-    // The record now holds what the unit does: nothing of the page is left to write.
-    editor->SectionWritten(slot, page);
-    editor->SetModified();
-    list->SetLineText(slot, store.Record(slot).location.Text());
+    if (SlotOfUnit() < 0 || !site.TakeFromUnit(unit, page, readBack.unit))
+        return;
     editor->RefreshPage();
     takeButtons[std::size_t(page)]->setEnabled(false);
     writeButtons[std::size_t(page)]->setEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SiteModel.h"
 #include "UnitBatch.h"
 
 #include <QObject>
@@ -8,7 +9,6 @@
 #include <memory>
 
 class TBatchWindow;
-class TControllersConfig;
 class TControllersFrame;
 class TCtrlConfigThread;
 class TCtrlDataFrame;
@@ -23,7 +23,7 @@ class TSiteJobs final : public QObject
     Q_DISABLE_COPY_MOVE(TSiteJobs)
 
 public:
-    TSiteJobs(TControllersFrame *list, TCtrlDataFrame *editor, TControllersConfig *store,
+    TSiteJobs(TControllersFrame *list, TCtrlDataFrame *editor, SiteModel *site,
               TCtrlConfigThread *worker, QWidget *window);
     ~TSiteJobs() override;
 
@@ -55,8 +55,11 @@ private:
 
     TControllersFrame *list;
     TCtrlDataFrame *editor;
-    TControllersConfig *store;
+    SiteModel *site;
     TCtrlConfigThread *worker;
+    // The units of the running job, in the batch's order, and the hold on the site it keeps.
+    QList<UnitId> units;
+    std::unique_ptr<SiteModel::Hold> hold;
     QWidget *owner;
     QPointer<TBatchWindow> window;
     std::unique_ptr<UnitBatch> batch;

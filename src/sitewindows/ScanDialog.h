@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SiteModel.h"
 #include "UnitScan.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
-class TControllersConfig;
 
 // "Vyhľadať jednotky": looks for units on a range of addresses at one port and puts the ones
 // the user checks into free slots of the list.
@@ -21,7 +21,7 @@ class TScanDialog final : public QDialog
     Q_DISABLE_COPY_MOVE(TScanDialog)
 
 public:
-    TScanDialog(TControllersConfig &store, QWidget *parent = nullptr);
+    TScanDialog(SiteModel &site, QWidget *parent = nullptr);
     ~TScanDialog() override;
 
     // Tests shorten the scan's waits.
@@ -46,7 +46,9 @@ private:
     // A range around the units the list holds, or the usual office network.
     void SuggestRange();
 
-    TControllersConfig &store;
+    SiteModel &site;
+    // Neither replaced nor reordered while the dialog may add units to it.
+    SiteModel::Hold hold;
     ScanOptions options;
     std::unique_ptr<UnitScan> scan;
     QList<FoundUnit> found;

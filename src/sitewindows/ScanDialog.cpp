@@ -1,9 +1,9 @@
 #include "ScanDialog.h"
 
-#include "ControllersConfig.h"
 #include "MessageBox.h"
-#include "ScopedCurrentSlot.h"
+#include "SiteModel.h"
 #include "UiFont.h"
+#include "UnitPort.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,30 +27,10 @@ enum Column
     InListColumn
 };
 
-constexpr quint16 UnitPort = 50000;
-
-int SlotOfAddress(const TControllersConfig &store, const QString &address)
-{
-    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-        if (store.Record(slot).ip_address.View() == address)
-            return slot;
-    }
-    return -1;
-}
-
-int FreeSlot(const TControllersConfig &store)
-{
-    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-        if (store.Record(slot).ip_address.IsEmpty())
-            return slot;
-    }
-    return -1;
-}
-
 } // namespace
 
-TScanDialog::TScanDialog(TControllersConfig &store, QWidget *parent)
-    : QDialog(parent), store(store), EditFrom(new QLineEdit(this)), EditTo(new QLineEdit(this)),
+TScanDialog::TScanDialog(SiteModel &site, QWidget *parent)
+    : QDialog(parent), site(site), hold(site), EditFrom(new QLineEdit(this)), EditTo(new QLineEdit(this)),
       EditScanPort(new QLineEdit(this)),
       ButtonSearch(new QPushButton(QStringLiteral("Hľadať"), this)),
       LabelScanState(new QLabel(this)), ListFoundUnits(new QTreeWidget(this)),
@@ -67,7 +47,7 @@ TScanDialog::TScanDialog(TControllersConfig &store, QWidget *parent)
     EditScanPort->setObjectName(QStringLiteral("EditScanPort"));
     EditScanPort->setValidator(new QIntValidator(0, 65535, EditScanPort));
     EditScanPort->setMaxLength(5);
-    EditScanPort->setText(QString::number(UnitPort));
+    EditScanPort->setText(QString::number(DefaultUnitPort));
     for (QLineEdit *edit : {EditFrom, EditTo})
         edit->setMaxLength(15);
     ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));
@@ -129,14 +109,14 @@ TScanDialog::~TScanDialog() = default;
 void TScanDialog::SuggestRange()
 {
     QString network = QStringLiteral("192.168.1");
-    const ControllerRecord &current = store.Record(store.CurrentIndex());
-    int used = current.ip_address.IsEmpty() ? -1 : store.CurrentIndex();
-    for (int slot = 0; used < 0 && slot < TControllersConfig::SlotCount; ++slot) {
-        if (!store.Record(slot).ip_address.IsEmpty())
+    const int current = site.Store().CurrentIndex();
+    int used = site.HoldsUnit(current) ? current : -1;
+    for (int slot = 0; used < 0 && slot < SiteModel::SlotCount; ++slot) {
+        if (site.HoldsUnit(slot))
             used = slot;
     }
     if (used >= 0) {
-        const QString address = store.Record(used).ip_address.Text();
+        const QString address = site.Record(used).ip_address.Text();
         network = address.left(address.lastIndexOf(u'.'));
     }
     EditFrom->setText(network + QStringLiteral(".1"));
@@ -214,7 +194,7 @@ void TScanDialog::ShowFound()
         line->setText(NameColumn, unit.name);
         line->setText(OwnAddressColumn, unit.ownAddress);
         line->setText(VersionColumn, unit.VersionText());
-        const bool inList = SlotOfAddress(store, unit.host) >= 0;
+        const bool inList = site.SlotOfAddress(unit.host) >= 0;
         line->setText(InListColumn, inList ? QStringLiteral("áno") : QString());
         line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
         line->setCheckState(AddressColumn, inList ? Qt::Unchecked : Qt::Checked);
@@ -229,35 +209,22 @@ void TScanDialog::ShowFound()
 
 void TScanDialog::OnButtonAddSelectedClick()
 {
-    QList<int> added;
-    int left = 0;
+    QList<NewUnit> chosen;
     for (int i = 0; i < ListFoundUnits->topLevelItemCount() && i < found.size(); ++i) {
-        QTreeWidgetItem *line = ListFoundUnits->topLevelItem(i);
+        if (ListFoundUnits->topLevelItem(i)->checkState(AddressColumn) != Qt::Checked)
+            continue;
         const FoundUnit &unit = found.at(i);
-        if (line->checkState(AddressColumn) != Qt::Checked || SlotOfAddress(store, unit.host) >= 0)
-            continue;
-        const int slot = FreeSlot(store);
-        if (slot < 0) {
-            ++left;
-            continue;
-        }
-        {
-            const ScopedCurrentSlot newUnit(store, slot);
-            store.set_ip_address(unit.host);
-            store.set_ip_port(unit.port);
-            store.set_location(unit.name);
-            // A new slot: no other unit's table refers to it yet.
-            store.set_cu_ip_addr_plain(unit.ownAddress);
-        }
-        added << slot;
+        chosen << NewUnit{unit.host, unit.port, unit.name, unit.ownAddress};
     }
+    QList<NewUnit> noRoom;
+    const QList<int> added = site.AddUnits(chosen, &noRoom);
     ShowFound();
     if (!added.isEmpty())
         Q_EMIT UnitsAdded(added);
-    if (left > 0) {
+    if (!noRoom.isEmpty()) {
         ShowErrorMessage(QStringLiteral("V zozname nie je voľné miesto pre ďalšie riadiace "
                                         "jednotky; nepridané: %1.")
-                             .arg(left));
+                             .arg(noRoom.size()));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "SiteJobs.h"
 
 #include "BatchWindow.h"
-#include "ControllersConfig.h"
 #include "ControllersFrame.h"
 #include "CtrlConfigThread.h"
 #include "CtrlDataFrame.h"
@@ -9,15 +8,18 @@
 #include "LinkJob.h"
 #include "MessageBox.h"
 
-TSiteJobs::TSiteJobs(TControllersFrame *list, TCtrlDataFrame *editor, TControllersConfig *store,
+#include <QDateTime>
+
+TSiteJobs::TSiteJobs(TControllersFrame *list, TCtrlDataFrame *editor, SiteModel *site,
                      TCtrlConfigThread *worker, QWidget *window)
-    : QObject(window), list(list), editor(editor), store(store), worker(worker), owner(window)
+    : QObject(window), list(list), editor(editor), site(site), worker(worker), owner(window)
 {}
 
 TSiteJobs::~TSiteJobs()
 {
     // The batch's threads are joined before the store they copy from goes.
     batch.reset();
+    hold.reset();
 }
 
 bool TSiteJobs::ReadAll()
@@ -45,11 +47,12 @@ bool TSiteJobs::Start(Kind what)
 {
     if (!EntryEdit::CommitFocusedEdit() || batch || worker->IsBusy())
         return false;
-    QList<BatchUnit> units;
+    QList<BatchUnit> batchUnits;
+    QList<UnitId> ids;
     QList<QString> names;
-    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-        const ControllerRecord &record = store->Record(slot);
-        if (record.ip_address.IsEmpty())
+    for (int slot = 0; slot < SiteModel::SlotCount; ++slot) {
+        const ControllerRecord &record = site->Record(slot);
+        if (!site->HoldsUnit(slot))
             continue;
         BatchUnit unit{slot, record.ip_address.Text(), record.ip_port, {}};
         if (what == Kind::Read) {
@@ -58,16 +61,17 @@ bool TSiteJobs::Start(Kind what)
             unit.jobs = {JobWriteClock};
         } else {
             for (int section = 0; section < EditorSectionCount; ++section) {
-                if (editor->IsUnwritten(slot, EditorSection(section)))
+                if (site->IsUnwritten(slot, EditorSection(section)))
                     unit.jobs << WriteJobOf(EditorSection(section));
             }
             if (unit.jobs.isEmpty())
                 continue;
         }
-        units << unit;
+        batchUnits << unit;
+        ids << site->IdOf(slot);
         names << record.location.Text();
     }
-    if (units.isEmpty()) {
+    if (batchUnits.isEmpty()) {
         ShowInfoMessage(
             what == Kind::Write
                 ? QStringLiteral("Žiadna riadiaca jednotka nemá nezapísané zmeny.")
@@ -81,7 +85,9 @@ bool TSiteJobs::Start(Kind what)
     // The date and time last read from a unit would set its clock back: a site-wide write of
     // the clock section leaves the units' clocks running.
     batchOptions.clockKept = what == Kind::Write;
-    batch = std::make_unique<UnitBatch>(*store, units, batchOptions);
+    units = ids;
+    hold = std::make_unique<SiteModel::Hold>(*site);
+    batch = std::make_unique<UnitBatch>(site->Store(), batchUnits, batchOptions);
     connect(batch.get(), &UnitBatch::UnitsChanged, this, [this] {
         if (window && batch)
             window->Show(batch->Units());
@@ -104,7 +110,7 @@ bool TSiteJobs::Start(Kind what)
     Q_EMIT Running(true);
     // A single read marks the site changed as it starts; so does reading all.
     if (what == Kind::Read)
-        editor->SetModified();
+        site->SetModified();
     batch->Start();
     return true;
 }
@@ -113,34 +119,37 @@ void TSiteJobs::OnFinished()
 {
     if (!batch)
         return;
-    const QList<BatchUnitStatus> units = batch->Units();
-    for (const BatchUnitStatus &unit : units) {
-        const int slot = unit.unit.slot;
-        for (const JobOutcome &outcome : unit.outcomes) {
-            if (!outcome.Succeeded())
-                continue;
-            if (outcome.job == JobReadAll)
-                editor->ReadOfUnitApplied(slot, outcome);
-            else
-                editor->SectionWritten(slot, SectionOfWriteJob(outcome.job));
-        }
-        if (unit.state == BatchUnitState::Done || unit.state == BatchUnitState::Failed ||
-            !unit.outcomes.isEmpty()) {
-            const int job =
-                unit.outcomes.isEmpty() ? unit.unit.jobs.value(0) : unit.outcomes.constLast().job;
-            const QString name = store->Record(slot).location.Text();
-            list->SetLastJob(slot, job, unit.state != BatchUnitState::Done,
-                             unit.Reason(name).join(u'\n'));
-        }
-    }
+    const QList<BatchUnitStatus> statuses = batch->Units();
+    QList<UnitJobsEnded> ended;
     QList<QString> names;
-    for (const BatchUnitStatus &unit : units)
-        names << store->Record(unit.unit.slot).location.Text();
-    window->End(units, names);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (qsizetype i = 0; i < statuses.size(); ++i) {
+        const BatchUnitStatus &unit = statuses[i];
+        const QString name = site->Record(unit.unit.slot).location.Text();
+        names << name;
+        UnitJobsEnded jobs;
+        jobs.unit = units.value(i);
+        for (const JobOutcome &outcome : unit.outcomes) {
+            // A read that did not succeed was not put into the store.
+            if (outcome.job != JobReadAll || outcome.Succeeded())
+                jobs.applied << outcome;
+        }
+        jobs.ran = unit.state == BatchUnitState::Done || unit.state == BatchUnitState::Failed ||
+                   !unit.outcomes.isEmpty();
+        const int job =
+            unit.outcomes.isEmpty() ? unit.unit.jobs.value(0) : unit.outcomes.constLast().job;
+        jobs.lastJob = {job, unit.state != BatchUnitState::Done, unit.Reason(name).join(u'\n'), now};
+        ended << jobs;
+    }
+    site->JobsEnded(ended);
+    window->End(statuses, names);
     // The batch's threads are gone once it has finished; it is freed outside its own signal.
     batch.release()->deleteLater();
+    units.clear();
     list->SetSiteJobRunning(false);
     Q_EMIT Running(false);
+    // Let go last: a file waiting for the site may open now.
+    hold.reset();
 }
 
 TBatchWindow *TSiteJobs::Window() const

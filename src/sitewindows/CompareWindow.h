@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorSection.h"
+#include "SiteModel.h"
 #include "UnitComparison.h"
 
 #include <QDialog>
@@ -10,7 +11,6 @@
 
 class QGroupBox;
 class QPushButton;
-class TControllersConfig;
 class TControllersFrame;
 class TCtrlDataFrame;
 
@@ -23,7 +23,8 @@ class TCompareWindow final : public QDialog
     Q_DISABLE_COPY_MOVE(TCompareWindow)
 
 public:
-    TCompareWindow(TControllersFrame *list, TCtrlDataFrame *editor, TControllersConfig &store,
+    // Compares the current unit of the list.
+    TCompareWindow(TControllersFrame *list, TCtrlDataFrame *editor, SiteModel &site,
                    QWidget *parent = nullptr);
     ~TCompareWindow() override;
 
@@ -46,11 +47,15 @@ public:
 private:
     bool ReadUnit();
     void Build();
+    // The unit's slot now; -1 (and the user is told) when it has left the site.
+    int SlotOfUnit() const;
 
     TControllersFrame *list;
     TCtrlDataFrame *editor;
-    TControllersConfig &store;
-    int slot;
+    SiteModel &site;
+    // Neither replaced nor reordered while the window works on it.
+    SiteModel::Hold hold;
+    UnitId unit;
     ControllerRecord record;
     UnitReadBack readBack;
     std::array<QGroupBox *, EditorSectionCount> groups{};
