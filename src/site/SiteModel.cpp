@@ -128,6 +128,8 @@ bool SiteModel::Swap(int a, int b)
         return false;
     store.SwapRecords(a, b);
     std::swap(states[std::size_t(a)], states[std::size_t(b)]);
+    // The order is the file's order, and other units' tables name the slots.
+    SetModifiedFlag(true);
     Q_EMIT SlotChanged(a);
     Q_EMIT SlotChanged(b);
     return true;

@@ -411,6 +411,65 @@ private Q_SLOTS:
             QStringLiteral("obsahuje to isté")));
     }
 
+    // A file handed over by a second start (a double click in the file manager) while the
+    // comparison works on a unit waits until the window is closed: taking the unit's values
+    // goes into the unit compared, never into a slot of the other site.
+    void fileHandedOverWhileComparingWaitsForTheWindow()
+    {
+        Site site;
+        QVERIFY(site.Start(2));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        TCompareWindow::SetTimeouts(WindowDriver::TestTimeouts());
+        ListUnits(w, {"127.0.0.1", "127.0.0.2"}, site.port);
+        w.SelectLine(1);
+        const QString file = QStringLiteral(LUMIVAR_FILES_DATA "/three-units.ccf");
+
+        bool driven = false;
+        WhenShown<TCompareWindow>("CompareWindow", [&](TCompareWindow *window) {
+            driven = true;
+            QVERIFY(!w.Form().OpenFile(file));
+            QCOMPARE(w.Form().CurrentFileName(), QString());
+            QCOMPARE(w.Store().Record(1).location.Text(), QStringLiteral("Zo súboru 1"));
+            QTest::mouseClick(window->findChild<QPushButton *>("ButtonTakeAddresses"),
+                              Qt::LeftButton);
+            window->findChild<QPushButton *>("ButtonClose")->click();
+        });
+        w.Find<QAction>("CompareUnit")->trigger();
+        QVERIFY(driven);
+        // Taken into the unit compared, in the site it belongs to...
+        QCOMPARE(w.Store().Record(1).location.Text(), QStringLiteral("Budova B"));
+        // ...and then the file opens ("Nie" to saving the changes).
+        QTRY_COMPARE(w.Form().CurrentFileName(), file);
+        QCOMPARE(w.Store().Record(0).location.Text(), QStringLiteral("Hala A – vstup"));
+        QVERIFY(!w.Site().IsModified());
+    }
+
+    // A port typed and not left is the unit's before a site-wide job takes its copy, and the
+    // address and port cannot be edited while the job runs.
+    void portTypedBeforeReadAllIsKept()
+    {
+        Site site;
+        QVERIFY(site.Start(1));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Form().SiteJobs().SetOptions(ShortWaits());
+        ListUnits(w, {"127.0.0.1"}, 1);
+        auto *port = w.Find<QLineEdit>("EditPort");
+        port->setFocus(Qt::MouseFocusReason);
+        port->selectAll();
+        QTest::keyClicks(port, QString::number(site.port));
+        w.Find<QAction>("ReadAll")->trigger();
+        QVERIFY(w.Form().SiteJobs().IsRunning());
+        QVERIFY(!port->isEnabled());
+        QVERIFY(!w.Find<QLineEdit>("EditIPAddress")->isEnabled());
+        QVERIFY(WaitSiteJob(w));
+        QCOMPARE(w.Store().Record(0).ip_port, site.port);
+        QCOMPARE(w.Line(0).text(), QStringLiteral("Budova A"));
+        QVERIFY(port->isEnabled());
+        QCOMPARE(port->text(), QString::number(site.port));
+    }
+
     // The marks belong to the units: they move with them.
     void marksMoveWithTheUnits()
     {
