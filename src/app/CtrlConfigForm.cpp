@@ -14,6 +14,7 @@
 #include "PrintDialog.h"
 #include "ReportDrawing.h"
 #include "ScanDialog.h"
+#include "SiteFileCommands.h"
 #include "SiteJobs.h"
 #include "SiteModel.h"
 #include "UiFont.h"
@@ -96,21 +97,23 @@ void TCtrlConfigForm::OnCreate()
     ControllersFrame->Attach(CtrlDataFrame, site.get(), worker.get());
     CtrlDataFrame->Attach(ControllersFrame, site.get());
     worker->Attach(ControllersFrame, CtrlDataFrame, &site->Store());
-    ReportPages = std::make_unique<std::array<QStringList, 64>>();
     connect(worker.get(), &TCtrlConfigThread::JobRunning, this, &TCtrlConfigForm::OnJobRunning);
     connect(site.get(), &SiteModel::FileNameChanged, this, &TCtrlConfigForm::ShowFileName);
-    // Later, not at once: the hold ends inside a dialog's or a job's last step.
-    connect(site.get(), &SiteModel::Released, this, [this] {
-        if (!waitingFile.isEmpty())
-            QTimer::singleShot(0, this, &TCtrlConfigForm::OpenWaitingFile);
-    });
+    fileCommands = new SiteFileCommands(*site, CtrlDataFrame, this, Open, Recent);
+    connect(fileCommands, &SiteFileCommands::Opened, this,
+            [this] { ControllersFrame->SelectUnit(0); });
+    connect(Open, &QAction::triggered, fileCommands, &SiteFileCommands::Open);
+    connect(Save, &QAction::triggered, fileCommands, &SiteFileCommands::Save);
+    connect(SaveAs, &QAction::triggered, fileCommands, &SiteFileCommands::SaveAs);
+    connect(Print, &QAction::triggered, fileCommands, &SiteFileCommands::Print);
+    connect(PrintPreview, &QAction::triggered, fileCommands, &SiteFileCommands::PrintPreview);
+    connect(ExportPdf, &QAction::triggered, fileCommands, &SiteFileCommands::ExportPdf);
     siteJobs = new TSiteJobs(ControllersFrame, CtrlDataFrame, site.get(), worker.get(), this);
     connect(siteJobs, &TSiteJobs::Running, this, &TCtrlConfigForm::OnJobRunning);
 }
 
 void TCtrlConfigForm::OnDestroy()
 {
-    ReportPages.reset();
     // The site's units let go first; their threads copy from the store.
     delete siteJobs;
     siteJobs = nullptr;
@@ -127,7 +130,7 @@ void TCtrlConfigForm::OnJobRunning(bool running)
     for (QAction *command : {Open, Save, SaveAs, Print, PrintPreview, ExportPdf, FindUnits, ReadAll,
                              WriteAllChanges, SetTimeAll, CompareUnit})
         command->setEnabled(!running);
-    Recent->setEnabled(!running && !Recent->isEmpty());
+    fileCommands->SetEnabled(!running);
     CtrlDataFrame->SetJobRunning(running);
     if (!running && closeWhenJobEnds) {
         closeWhenJobEnds = false;
@@ -140,26 +143,23 @@ void TCtrlConfigForm::BuildMenu()
 {
     File = menuBar()->addMenu(QStringLiteral("Súbor"));
     File->setObjectName(QStringLiteral("File"));
-    Open = File->addAction(QStringLiteral("Otvoriť"), this, &TCtrlConfigForm::OnMenuFileOpenClick);
+    // The file commands are connected once the site exists.
+    Open = File->addAction(QStringLiteral("Otvoriť"));
     Open->setObjectName(QStringLiteral("Open"));
     Open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     Recent = File->addMenu(QStringLiteral("Naposledy otvorené"));
     Recent->setObjectName(QStringLiteral("Recent"));
-    FillRecentMenu();
-    Save = File->addAction(QStringLiteral("Uložiť"), this, &TCtrlConfigForm::OnMenuFileSaveClick);
+    Save = File->addAction(QStringLiteral("Uložiť"));
     Save->setObjectName(QStringLiteral("Save"));
     Save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    SaveAs = File->addAction(QStringLiteral("Uložiť ako..."), this,
-                             &TCtrlConfigForm::OnMenuFileSaveAsClick);
+    SaveAs = File->addAction(QStringLiteral("Uložiť ako..."));
     SaveAs->setObjectName(QStringLiteral("SaveAs"));
-    Print = File->addAction(QStringLiteral("Tlač"), this, &TCtrlConfigForm::OnMenuFilePrintClick);
+    Print = File->addAction(QStringLiteral("Tlač"));
     Print->setObjectName(QStringLiteral("Print"));
     Print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    PrintPreview = File->addAction(QStringLiteral("Ukážka tlače..."), this,
-                                   &TCtrlConfigForm::OnMenuFilePrintPreviewClick);
+    PrintPreview = File->addAction(QStringLiteral("Ukážka tlače..."));
     PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
-    ExportPdf = File->addAction(QStringLiteral("Exportovať do PDF..."), this,
-                                &TCtrlConfigForm::OnMenuFileExportPdfClick);
+    ExportPdf = File->addAction(QStringLiteral("Exportovať do PDF..."));
     ExportPdf->setObjectName(QStringLiteral("ExportPdf"));
     Exit = File->addAction(QStringLiteral("Koniec"), this, &TCtrlConfigForm::OnMenuFileExitCick);
     Exit->setObjectName(QStringLiteral("Exit"));
@@ -254,20 +254,6 @@ void TCtrlConfigForm::leaveEvent(QEvent *event)
     QMainWindow::leaveEvent(event);
 }
 
-bool TCtrlConfigForm::KeepUnsavedChanges()
-{
-    if (!EntryEdit::CommitFocusedEdit())
-        return false;
-    if (!site->IsModified())
-        return true;
-    TErrorDlg dialog(this);
-    dialog.SetMode(TErrorDlg::ModeYesNo);
-    dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
-    if (dialog.ShowModal() != TErrorDlg::ResultOk)
-        return true; // "Nie": the changes are given up
-    return OnMenuFileSaveClick();
-}
-
 void TCtrlConfigForm::closeEvent(QCloseEvent *event)
 {
     if (siteJobs->IsRunning()) {
@@ -286,7 +272,7 @@ void TCtrlConfigForm::closeEvent(QCloseEvent *event)
         return;
     }
     // A save that was cancelled or failed keeps the window open with its data.
-    if (KeepUnsavedChanges())
+    if (fileCommands->KeepUnsavedChanges())
         event->accept();
     else
         event->ignore();
@@ -296,98 +282,6 @@ void TCtrlConfigForm::ShowFileName(const QString &path)
 {
     setWindowTitle(QStringLiteral("Lumivar konfigurátor riadiacej jednotky - ") +
                    QFileInfo(path).fileName());
-}
-
-bool TCtrlConfigForm::ReadFile(const QString &path)
-{
-    const ReadConfigurationResult result = CtrlDataFrame->ReadConfiguration(path);
-    if (!result.ok) {
-        ShowErrorMessage(result.error);
-        return false;
-    }
-    ControllersFrame->SelectUnit(0);
-    RememberFile(path);
-    return true;
-}
-
-bool TCtrlConfigForm::OpenFile(const QString &path)
-{
-    // A file from outside the menu comes while a job may use the current unit, or while a
-    // dialog works on the site (its own modal loop still serves a second start).
-    if (!Open->isEnabled()) {
-        ShowErrorMessage(QStringLiteral("Súbor možno otvoriť až po skončení práce s jednotkou."));
-        return false;
-    }
-    if (site->IsHeld()) {
-        waitingFile = path;
-        return false;
-    }
-    if (!KeepUnsavedChanges())
-        return false;
-    return ReadFile(path);
-}
-
-void TCtrlConfigForm::OpenWaitingFile()
-{
-    if (site->IsHeld() || waitingFile.isEmpty())
-        return;
-    const QString path = std::exchange(waitingFile, QString());
-    OpenFile(path);
-}
-
-void TCtrlConfigForm::OnMenuFileOpenClick()
-{
-    if (!KeepUnsavedChanges())
-        return;
-    const QString path = AskOpenFileName(this, QString::fromUtf8(FileFilter), LastFolder());
-    if (path.isEmpty())
-        return;
-    RememberFolder(path);
-    ReadFile(path);
-}
-
-void TCtrlConfigForm::RememberFile(const QString &path)
-{
-    recentFiles.Add(path);
-    FillRecentMenu();
-}
-
-void TCtrlConfigForm::FillRecentMenu()
-{
-    // Later, not at once: the list is rebuilt while one of its items is being triggered.
-    for (QAction *item : Recent->actions()) {
-        Recent->removeAction(item);
-        item->deleteLater();
-    }
-    for (const QString &path : recentFiles.Files()) {
-        QAction *item = Recent->addAction(QDir::toNativeSeparators(path), this,
-                                          [this, path] { OnRecentFileClick(path); });
-        item->setData(path);
-    }
-    Recent->setEnabled(!Recent->isEmpty() && Open->isEnabled());
-}
-
-void TCtrlConfigForm::OnRecentFileClick(const QString &path)
-{
-    if (!QFileInfo(path).isFile()) {
-        recentFiles.Remove(path);
-        FillRecentMenu();
-        ShowErrorMessage(QStringLiteral("Súbor „%1“ už neexistuje. Zo zoznamu naposledy "
-                                        "otvorených bol odstránený.")
-                             .arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    OpenFile(path);
-}
-
-QString TCtrlConfigForm::LastFolder() const
-{
-    return QSettings().value(QStringLiteral("LastFolder")).toString();
-}
-
-void TCtrlConfigForm::RememberFolder(const QString &path)
-{
-    QSettings().setValue(QStringLiteral("LastFolder"), QFileInfo(path).absolutePath());
 }
 
 void TCtrlConfigForm::dragEnterEvent(QDragEnterEvent *event)
@@ -409,107 +303,9 @@ void TCtrlConfigForm::dropEvent(QDropEvent *event)
     QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
 }
 
-bool TCtrlConfigForm::SaveConfiguration(const QString &path)
+bool TCtrlConfigForm::OpenFile(const QString &path)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FileResult result = CtrlDataFrame->WriteConfiguration(path);
-    QApplication::restoreOverrideCursor();
-    if (!result.ok)
-        ShowErrorMessage(result.error);
-    return result.ok;
-}
-
-bool TCtrlConfigForm::OnMenuFileSaveClick()
-{
-    if (!EntryEdit::CommitFocusedEdit())
-        return false;
-    if (site->FileName().isEmpty())
-        return OnMenuFileSaveAsClick();
-    return SaveConfiguration(site->FileName());
-}
-
-bool TCtrlConfigForm::OnMenuFileSaveAsClick()
-{
-    if (!EntryEdit::CommitFocusedEdit())
-        return false;
-    QString path = AskSaveFileName(this, QString::fromUtf8(FileFilter), LastFolder());
-    if (path.isEmpty())
-        return false;
-    RememberFolder(path);
-    if (!path.endsWith(QStringLiteral(".ccf"))) {
-        path += QStringLiteral(".ccf");
-        // The dialog asked about the name it was given, not about this one.
-        if (QFileInfo::exists(path)) {
-            TErrorDlg question(this);
-            question.SetMode(TErrorDlg::ModeYesNo);
-            question.AddLine(QStringLiteral("Súbor „%1“ už existuje. Nahradiť ho?")
-                                 .arg(QFileInfo(path).fileName()));
-            if (question.ShowModal() != TErrorDlg::ResultOk)
-                return false;
-        }
-    }
-    if (!SaveConfiguration(path))
-        return false;
-    RememberFile(path);
-    return true;
-}
-
-void TCtrlConfigForm::OnMenuFilePrintClick()
-{
-    if (!EntryEdit::CommitFocusedEdit())
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    if (!AskPrinter(printer, this))
-        return;
-    printer.setDocName(ReportTitle.toString());
-    const int units = BuildReportPages();
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        ShowErrorMessage(QStringLiteral("Tlač sa nepodarilo začať."));
-        return;
-    }
-    DrawReport(painter, printer, std::span<const QStringList>(ReportPages->data(), units));
-    painter.end();
-}
-
-int TCtrlConfigForm::BuildReportPages()
-{
-    return CtrlDataFrame->BuildReport(*ReportPages);
-}
-
-void TCtrlConfigForm::OnMenuFilePrintPreviewClick()
-{
-    if (!EntryEdit::CommitFocusedEdit())
-        return;
-    const int units = BuildReportPages();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(ReportTitle.toString());
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, units](QPrinter *target) {
-        QPainter painter(target);
-        DrawReport(painter, *target, std::span<const QStringList>(ReportPages->data(), units));
-    });
-    preview.exec();
-}
-
-void TCtrlConfigForm::OnMenuFileExportPdfClick()
-{
-    if (!EntryEdit::CommitFocusedEdit())
-        return;
-    QString path = AskSaveFileName(this, QStringLiteral("Dokument PDF (*.pdf)"), LastFolder());
-    if (path.isEmpty())
-        return;
-    RememberFolder(path);
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    const int units = BuildReportPages();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FileResult result =
-        RenderReportPdf(std::span<const QStringList>(ReportPages->data(), units), path);
-    QApplication::restoreOverrideCursor();
-    if (!result.ok)
-        ShowErrorMessage(result.error);
+    return fileCommands->OpenFile(path);
 }
 
 void TCtrlConfigForm::OnMenuFileExitCick()

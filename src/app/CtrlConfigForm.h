@@ -1,11 +1,8 @@
 #pragma once
 
-#include "RecentFiles.h"
-
 #include <QMainWindow>
-#include <QStringList>
+#include <QString>
 
-#include <array>
 #include <memory>
 
 class QAction;
@@ -14,6 +11,7 @@ class QDropEvent;
 class QMenu;
 class QScrollArea;
 class QWidget;
+class SiteFileCommands;
 class SiteModel;
 class TControllersConfig;
 class TControllersFrame;
@@ -39,7 +37,6 @@ public:
     // Brings the window back to its normal size if minimised or maximised, shows and raises it.
     void Activate();
 
-    static constexpr char FileFilter[] = "Lumivar konfigurácia riadiacich jednotiek (*.ccf)";
     const QString &CurrentFileName() const;
 
     void OnMouseEnter() { MouseInside = true; }
@@ -52,13 +49,6 @@ public:
     // waits until it closes; while a job runs it is refused.
     bool OpenFile(const QString &path);
 
-    void OnMenuFileOpenClick();
-    // True when the configuration was saved.
-    bool OnMenuFileSaveClick();
-    bool OnMenuFileSaveAsClick();
-    void OnMenuFilePrintClick();
-    void OnMenuFilePrintPreviewClick();
-    void OnMenuFileExportPdfClick();
     void OnMenuFileExitCick();
     void OnMenuUnitsFindClick();
     void OnMenuUnitsReadAllClick();
@@ -84,18 +74,6 @@ private:
     void OnCreate();
     void OnDestroy();
     void ShowFileName(const QString &path);
-    void OpenWaitingFile();
-    // Takes the edit in hand and asks about unsaved changes before they would be lost; false
-    // when the command must not go on (a refused edit, a cancelled or failed save).
-    bool KeepUnsavedChanges();
-    bool SaveConfiguration(const QString &path);
-    bool ReadFile(const QString &path);
-    void RememberFile(const QString &path);
-    void FillRecentMenu();
-    void OnRecentFileClick(const QString &path);
-    QString LastFolder() const;
-    void RememberFolder(const QString &path);
-    int BuildReportPages();
     void OnJobRunning(bool running);
     void BuildMenu();
     void ScrollBy(bool horizontal, int notches);
@@ -125,10 +103,7 @@ private:
     std::unique_ptr<TCtrlConfigThread> worker;
     std::unique_ptr<SiteModel> site;
     TSiteJobs *siteJobs = nullptr;
-    std::unique_ptr<std::array<QStringList, 64>> ReportPages;
-    RecentFiles recentFiles;
-    // A file handed over while a dialog held the site.
-    QString waitingFile;
+    SiteFileCommands *fileCommands = nullptr;
     bool MouseInside = false;
     bool closeWhenJobEnds = false;
     int wheelRemainder = 0;

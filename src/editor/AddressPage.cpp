@@ -2,10 +2,10 @@
 
 #include "ControllerListPort.h"
 #include "ControllersConfig.h"
-#include "SiteModel.h"
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
 #include "FixedLayout.h"
+#include "SiteModel.h"
 
 #include <QFrame>
 #include <QLabel>

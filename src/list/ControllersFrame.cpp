@@ -17,8 +17,8 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QLabel>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -167,8 +167,9 @@ void TControllersFrame::LockList(bool locked)
 {
     if (locked)
         DisableCommands();
-    for (QWidget *control : {static_cast<QWidget *>(ListBoxControllerList),
-                             static_cast<QWidget *>(EditIPAddress), static_cast<QWidget *>(EditPort)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(ListBoxControllerList), static_cast<QWidget *>(EditIPAddress),
+          static_cast<QWidget *>(EditPort)})
         control->setEnabled(!locked);
 }
 

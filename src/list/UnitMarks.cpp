@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <QStringList>
 
-
 namespace {
 
 QIcon Dot(const QColor &color)
@@ -51,9 +50,11 @@ QString UnitMarks::ToolTip(const UnitState &state)
     const LastJob &job = state.lastJob;
     if (job.IsKnown()) {
         const QString when = job.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-        lines << (job.failed
-                      ? QStringLiteral("Posledná úloha: %1 – chyba (%2)").arg(JobName(job.job), when)
-                      : QStringLiteral("Posledná úloha: %1 – v poriadku (%2)").arg(JobName(job.job), when));
+        lines
+            << (job.failed
+                    ? QStringLiteral("Posledná úloha: %1 – chyba (%2)").arg(JobName(job.job), when)
+                    : QStringLiteral("Posledná úloha: %1 – v poriadku (%2)")
+                          .arg(JobName(job.job), when));
         if (job.failed && !job.reason.isEmpty())
             lines << job.reason;
     }

@@ -50,7 +50,7 @@ struct JobOutcome
                      // no unit at the old one: neither confirmed nor failed
     } check = WriteCheck::NotRun;
     QList<FieldDifference> differences; // Differs: what the read-back found
-    QString checkDetail;                       // Unreachable / NotVerified: the reason
+    QString checkDetail;                // Unreachable / NotVerified: the reason
 
     // Every item answered, the job completed and the write not found wrong.
     bool Succeeded() const

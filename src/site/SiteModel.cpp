@@ -214,8 +214,7 @@ void SiteModel::ApplyOutcome(UnitState &state, const JobOutcome &outcome)
     // that the unit took whole and holds is written, even if a confirmation went unanswered.
     if (outcome.job == JobEraseLog)
         return;
-    const bool written = outcome.completed &&
-                         outcome.check != JobOutcome::WriteCheck::Differs &&
+    const bool written = outcome.completed && outcome.check != JobOutcome::WriteCheck::Differs &&
                          outcome.check != JobOutcome::WriteCheck::Unreachable;
     state.unwritten[std::size_t(SectionOfWriteJob(outcome.job))] = !written;
 }

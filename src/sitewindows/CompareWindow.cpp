@@ -44,8 +44,7 @@ unsigned ComparedSections()
 TCompareWindow::TCompareWindow(TControllersFrame *list, TCtrlDataFrame *editor, SiteModel &site,
                                QWidget *parent)
     : QDialog(parent), list(list), editor(editor), site(site), hold(site),
-      unit(site.IdOf(site.Store().CurrentIndex())),
-      record(site.Record(site.Store().CurrentIndex()))
+      unit(site.IdOf(site.Store().CurrentIndex())), record(site.Record(site.Store().CurrentIndex()))
 {
     setObjectName(QStringLiteral("CompareWindow"));
     setWindowTitle(QStringLiteral("Porovnanie s jednotkou"));
@@ -199,8 +198,8 @@ bool TCompareWindow::ReadUnit()
     const QString unitLabel = UnitLabel(record.location.Text(), host, port);
     if (!readBack.connected) {
         ShowErrorMessage(readBack.connectError);
-        site.JobNotStarted(unit, {JobReadAll, true, readBack.connectError,
-                                  QDateTime::currentDateTime()});
+        site.JobNotStarted(unit,
+                           {JobReadAll, true, readBack.connectError, QDateTime::currentDateTime()});
         return false;
     }
     if (!readBack.Complete()) {

@@ -30,8 +30,8 @@ enum Column
 } // namespace
 
 TScanDialog::TScanDialog(SiteModel &site, QWidget *parent)
-    : QDialog(parent), site(site), hold(site), EditFrom(new QLineEdit(this)), EditTo(new QLineEdit(this)),
-      EditScanPort(new QLineEdit(this)),
+    : QDialog(parent), site(site), hold(site), EditFrom(new QLineEdit(this)),
+      EditTo(new QLineEdit(this)), EditScanPort(new QLineEdit(this)),
       ButtonSearch(new QPushButton(QStringLiteral("Hľadať"), this)),
       LabelScanState(new QLabel(this)), ListFoundUnits(new QTreeWidget(this)),
       ButtonAddSelected(new QPushButton(QStringLiteral("Pridať vybrané"), this)),

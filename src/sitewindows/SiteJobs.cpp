@@ -138,7 +138,8 @@ void TSiteJobs::OnFinished()
                    !unit.outcomes.isEmpty();
         const int job =
             unit.outcomes.isEmpty() ? unit.unit.jobs.value(0) : unit.outcomes.constLast().job;
-        jobs.lastJob = {job, unit.state != BatchUnitState::Done, unit.Reason(name).join(u'\n'), now};
+        jobs.lastJob = {job, unit.state != BatchUnitState::Done, unit.Reason(name).join(u'\n'),
+                        now};
         ended << jobs;
     }
     site->JobsEnded(ended);

@@ -1,9 +1,9 @@
 #include "ControllersConfig.h"
 #include "CtrlConfigForm.h"
 #include "CtrlDataFrame.h"
-#include "SiteModel.h"
 #include "ErrorDlg.h"
 #include "FileDialogs.h"
+#include "SiteModel.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -480,13 +480,11 @@ private Q_SLOTS:
         w.Type("EditLocation", QStringLiteral("Upravená"));
         const QString marked = w.Line(0).toolTip();
         QVERIFY(marked.contains(QStringLiteral("Nezapísané zmeny: Adresy a verzia")));
-        QVERIFY(
-            w.Line(1).toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
+        QVERIFY(w.Line(1).toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
         w.Click("ButtonMoveDown");
         QCOMPARE(w.Line(1).text(), QStringLiteral("Upravená"));
         QCOMPARE(w.Line(1).toolTip(), marked);
-        QVERIFY(
-            w.Line(0).toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
+        QVERIFY(w.Line(0).toolTip().contains(QStringLiteral("Všetky zmeny sú zapísané")));
     }
 };
 

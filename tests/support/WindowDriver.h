@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QIcon>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSettings>

@@ -1,0 +1,252 @@
+#include "SiteFileCommands.h"
+
+#include "CtrlDataFrame.h"
+#include "EntryEdit.h"
+#include "ErrorDlg.h"
+#include "FileDialogs.h"
+#include "MessageBox.h"
+#include "PrintDialog.h"
+#include "ReportDrawing.h"
+#include "SiteModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QTimer>
+
+#include <utility>
+
+SiteFileCommands::SiteFileCommands(SiteModel &site, TCtrlDataFrame *editor, QWidget *window,
+                                   QAction *open, QMenu *recent)
+    : QObject(window), site(site), editor(editor), window(window), open(open), recent(recent),
+      reportPages(std::make_unique<std::array<QStringList, 64>>())
+{
+    // Later, not at once: the hold ends inside a dialog's or a job's last step.
+    connect(&site, &SiteModel::Released, this, [this] {
+        if (!waitingFile.isEmpty())
+            QTimer::singleShot(0, this, &SiteFileCommands::OpenWaitingFile);
+    });
+    FillRecentMenu();
+}
+
+SiteFileCommands::~SiteFileCommands() = default;
+
+void SiteFileCommands::SetEnabled(bool enabled)
+{
+    recent->setEnabled(enabled && !recent->isEmpty());
+}
+
+bool SiteFileCommands::KeepUnsavedChanges()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return false;
+    if (!site.IsModified())
+        return true;
+    TErrorDlg dialog(window);
+    dialog.SetMode(TErrorDlg::ModeYesNo);
+    dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
+    if (dialog.ShowModal() != TErrorDlg::ResultOk)
+        return true; // "Nie": the changes are given up
+    return Save();
+}
+
+bool SiteFileCommands::ReadFile(const QString &path)
+{
+    const ReadConfigurationResult result = editor->ReadConfiguration(path);
+    if (!result.ok) {
+        ShowErrorMessage(result.error);
+        return false;
+    }
+    Q_EMIT Opened();
+    RememberFile(path);
+    return true;
+}
+
+bool SiteFileCommands::OpenFile(const QString &path)
+{
+    // A file from outside the menu comes while a job may use the current unit, or while a
+    // dialog works on the site (its own modal loop still serves a second start).
+    if (!open->isEnabled()) {
+        ShowErrorMessage(QStringLiteral("Súbor možno otvoriť až po skončení práce s jednotkou."));
+        return false;
+    }
+    if (site.IsHeld()) {
+        waitingFile = path;
+        return false;
+    }
+    if (!KeepUnsavedChanges())
+        return false;
+    return ReadFile(path);
+}
+
+void SiteFileCommands::OpenWaitingFile()
+{
+    if (site.IsHeld() || waitingFile.isEmpty())
+        return;
+    const QString path = std::exchange(waitingFile, QString());
+    OpenFile(path);
+}
+
+void SiteFileCommands::Open()
+{
+    if (!KeepUnsavedChanges())
+        return;
+    const QString path = AskOpenFileName(window, QString::fromUtf8(FileFilter), LastFolder());
+    if (path.isEmpty())
+        return;
+    RememberFolder(path);
+    ReadFile(path);
+}
+
+void SiteFileCommands::RememberFile(const QString &path)
+{
+    recentFiles.Add(path);
+    FillRecentMenu();
+}
+
+void SiteFileCommands::FillRecentMenu()
+{
+    // Later, not at once: the list is rebuilt while one of its items is being triggered.
+    for (QAction *item : recent->actions()) {
+        recent->removeAction(item);
+        item->deleteLater();
+    }
+    for (const QString &path : recentFiles.Files()) {
+        QAction *item = recent->addAction(QDir::toNativeSeparators(path), this,
+                                          [this, path] { OnRecentFileClick(path); });
+        item->setData(path);
+    }
+    recent->setEnabled(!recent->isEmpty() && open->isEnabled());
+}
+
+void SiteFileCommands::OnRecentFileClick(const QString &path)
+{
+    if (!QFileInfo(path).isFile()) {
+        recentFiles.Remove(path);
+        FillRecentMenu();
+        ShowErrorMessage(QStringLiteral("Súbor „%1“ už neexistuje. Zo zoznamu naposledy "
+                                        "otvorených bol odstránený.")
+                             .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    OpenFile(path);
+}
+
+QString SiteFileCommands::LastFolder() const
+{
+    return QSettings().value(QStringLiteral("LastFolder")).toString();
+}
+
+void SiteFileCommands::RememberFolder(const QString &path)
+{
+    QSettings().setValue(QStringLiteral("LastFolder"), QFileInfo(path).absolutePath());
+}
+
+bool SiteFileCommands::SaveConfiguration(const QString &path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FileResult result = editor->WriteConfiguration(path);
+    QApplication::restoreOverrideCursor();
+    if (!result.ok)
+        ShowErrorMessage(result.error);
+    return result.ok;
+}
+
+bool SiteFileCommands::Save()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return false;
+    if (site.FileName().isEmpty())
+        return SaveAs();
+    return SaveConfiguration(site.FileName());
+}
+
+bool SiteFileCommands::SaveAs()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return false;
+    QString path = AskSaveFileName(window, QString::fromUtf8(FileFilter), LastFolder());
+    if (path.isEmpty())
+        return false;
+    RememberFolder(path);
+    if (!path.endsWith(QStringLiteral(".ccf"))) {
+        path += QStringLiteral(".ccf");
+        // The dialog asked about the name it was given, not about this one.
+        if (QFileInfo::exists(path)) {
+            TErrorDlg question(window);
+            question.SetMode(TErrorDlg::ModeYesNo);
+            question.AddLine(QStringLiteral("Súbor „%1“ už existuje. Nahradiť ho?")
+                                 .arg(QFileInfo(path).fileName()));
+            if (question.ShowModal() != TErrorDlg::ResultOk)
+                return false;
+        }
+    }
+    if (!SaveConfiguration(path))
+        return false;
+    RememberFile(path);
+    return true;
+}
+
+void SiteFileCommands::Print()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!AskPrinter(printer, window))
+        return;
+    printer.setDocName(ReportTitle.toString());
+    const int units = BuildReportPages();
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowErrorMessage(QStringLiteral("Tlač sa nepodarilo začať."));
+        return;
+    }
+    DrawReport(painter, printer, std::span<const QStringList>(reportPages->data(), units));
+    painter.end();
+}
+
+int SiteFileCommands::BuildReportPages()
+{
+    return editor->BuildReport(*reportPages);
+}
+
+void SiteFileCommands::PrintPreview()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
+    const int units = BuildReportPages();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(ReportTitle.toString());
+    QPrintPreviewDialog preview(&printer, window);
+    preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, units](QPrinter *target) {
+        QPainter painter(target);
+        DrawReport(painter, *target, std::span<const QStringList>(reportPages->data(), units));
+    });
+    preview.exec();
+}
+
+void SiteFileCommands::ExportPdf()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
+    QString path = AskSaveFileName(window, QStringLiteral("Dokument PDF (*.pdf)"), LastFolder());
+    if (path.isEmpty())
+        return;
+    RememberFolder(path);
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    const int units = BuildReportPages();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FileResult result =
+        RenderReportPdf(std::span<const QStringList>(reportPages->data(), units), path);
+    QApplication::restoreOverrideCursor();
+    if (!result.ok)
+        ShowErrorMessage(result.error);
+}
