@@ -158,7 +158,8 @@ int BuildReport(const TControllersConfig &store, ReportPages &pages,
 {
     int n = 0;
     for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-        if (store.Record(slot).cu_ip_addr.IsEmpty())
+        // The units of the site, as the list and every job count them.
+        if (!store.Record(slot).HoldsUnit())
             continue;
         pages[n] = UnitLines(store, slot, now());
         ++n;

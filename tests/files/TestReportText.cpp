@@ -14,7 +14,8 @@ QString Pad(const QString &text, int width)
     return text.leftJustified(width);
 }
 
-// Used slots 0, 5, 9 and 10; slot 3 has a connection address only.
+// Used slots 0, 5, 9 and 10 (a unit is reached at its connection address); slot 3 has an own
+// address only, as a unit never added to the list.
 std::unique_ptr<TControllersConfig> SiteStore()
 {
     auto store = std::make_unique<TControllersConfig>();
@@ -26,6 +27,7 @@ std::unique_ptr<TControllersConfig> SiteStore()
     }
 
     s.SetCurrentIndex(0);
+    s.set_ip_address(u"127.0.0.1");
     s.set_cu_ip_addr_plain(u"10.0.0.1");
     s.set_version_major(1);
     s.set_version_minor(5);
@@ -52,9 +54,10 @@ std::unique_ptr<TControllersConfig> SiteStore()
         s.set_max_powers(i, quint16(i == 63 ? 65535 : i * 10));
 
     s.SetCurrentIndex(3);
-    s.set_ip_address(u"127.0.0.3");
+    s.set_cu_ip_addr_plain(u"10.0.0.3");
 
     s.SetCurrentIndex(5);
+    s.set_ip_address(u"127.0.0.5");
     s.set_cu_ip_addr_plain(u"10.0.0.5");
     s.set_location(u"Sklad");
     s.set_time_zone(150);
@@ -63,9 +66,11 @@ std::unique_ptr<TControllersConfig> SiteStore()
     s.set_dlt_end({2025, 11, 0, 1, 3, 0});
 
     s.SetCurrentIndex(9);
+    s.set_ip_address(u"127.0.0.9");
     s.set_cu_ip_addr_plain(u"10.0.0.9");
 
     s.SetCurrentIndex(10);
+    s.set_ip_address(u"127.0.0.10");
     s.set_cu_ip_addr_plain(u"10.0.0.10");
     s.set_time_zone(std::numeric_limits<qint32>::min());
 
@@ -111,7 +116,7 @@ void TestReportText::usedSlotsInSlotOrder()
 
     auto empty = std::make_unique<TControllersConfig>();
     empty->SetCurrentIndex(3);
-    empty->set_ip_address(u"127.0.0.1");
+    empty->set_cu_ip_addr_plain(u"10.0.0.3");
     QCOMPARE(BuildReport(*empty, pages), 0);
 }
 

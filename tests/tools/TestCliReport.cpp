@@ -32,8 +32,8 @@ const QString ThreeUnits = QStringLiteral(LUMIVAR_TEST_DATA "/three-units.ccf");
 
 void TestCliReport::reportPrintsEveryUsedUnit()
 {
-    // Slot 9 is used (it has its own address) without a connection address; slot 10 has only a
-    // connection address and is not.
+    // Slot 9 has only an own address and is no unit of the site; slot 10 holds a unit never read
+    // (a connection address, no own address yet), which the list shows and the report prints.
     auto store = LoadSite(ThreeUnits);
     QVERIFY(store);
     store->SetCurrentIndex(9);
@@ -41,6 +41,7 @@ void TestCliReport::reportPrintsEveryUsedUnit()
     store->set_location(u"Len vlastná adresa");
     store->SetCurrentIndex(10);
     store->set_ip_address(u"10.0.0.10");
+    store->set_location(u"Ešte nečítaná");
     const QString path = dir.filePath(QStringLiteral("report.ccf"));
     QVERIFY(SaveSite(*store, path));
 
@@ -68,7 +69,8 @@ void TestCliReport::reportPrintsEveryUsedUnit()
         QCOMPARE(lines.mid(0, ReportUnitLineCount - 1),
                  pages[unit].mid(0, ReportUnitLineCount - 1));
     }
-    QVERIFY(units[3].contains(QStringLiteral("Len vlastná adresa")));
+    QVERIFY(units[3].contains(QStringLiteral("Ešte nečítaná")));
+    QVERIFY(!run.out.contains(QStringLiteral("Len vlastná adresa").toUtf8()));
 }
 
 void TestCliReport::reportWithoutUsedSlotsPrintsNothing()
