@@ -51,7 +51,10 @@ bool SiteFileCommands::KeepUnsavedChanges()
     TErrorDlg dialog(window);
     dialog.SetMode(TErrorDlg::ModeYesNo);
     dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
-    if (dialog.ShowModal() != TErrorDlg::ResultOk)
+    const int answer = dialog.ShowModal();
+    if (answer == TErrorDlg::ResultClosed)
+        return false; // no answer is no "Nie": nothing is lost
+    if (answer != TErrorDlg::ResultOk)
         return true; // "Nie": the changes are given up
     return Save();
 }

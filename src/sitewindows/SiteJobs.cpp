@@ -5,6 +5,7 @@
 #include "CtrlConfigThread.h"
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
+#include "ErrorDlg.h"
 #include "LinkJob.h"
 #include "MessageBox.h"
 
@@ -77,6 +78,22 @@ bool TSiteJobs::Start(Kind what)
                 ? QStringLiteral("Žiadna riadiaca jednotka nemá nezapísané zmeny.")
                 : QStringLiteral("V zozname nie je žiadna riadiaca jednotka s adresou."));
         return false;
+    }
+    if (what == Kind::Read) {
+        // A read replaces what was edited and not yet written: never without asking.
+        int edited = 0;
+        for (const UnitId unit : ids)
+            edited += site->State(site->SlotOf(unit)).AnyUnwritten() ? 1 : 0;
+        if (edited > 0) {
+            TErrorDlg question(owner);
+            question.SetMode(TErrorDlg::ModeYesNo);
+            question.AddLine(
+                QStringLiteral("Riadiace jednotky s nezapísanými zmenami: %1.").arg(edited));
+            question.AddLine(QStringLiteral("Čítanie nahradí tieto zmeny hodnotami z jednotiek. "
+                                            "Pokračovať?"));
+            if (question.ShowModal() != TErrorDlg::ResultOk)
+                return false;
+        }
     }
 
     kind = what;

@@ -102,7 +102,8 @@ int TErrorDlg::ShowModal()
         answeredQuestions.append(Question{windowTitle(), Memo1->toPlainText().split(u'\n'), red});
         return answer;
     }
-    return exec() == ResultOk ? ResultOk : ResultCancel;
+    const int result = exec();
+    return result == ResultOk || result == ResultClosed ? result : ResultCancel;
 }
 
 void TErrorDlg::SetNextAnswer(int result)
@@ -157,5 +158,6 @@ void TErrorDlg::ButtonCancelClick()
 void TErrorDlg::reject()
 {
     // Escape and the window manager's close both land here.
-    done(ResultCancel);
+    Memo1->clear();
+    done(ResultClosed);
 }

@@ -9,8 +9,10 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The program's one modal message box: an error box ("Chyba", a centred "OK") as built, switched
-// by SetMode into a two-button question ("Správa"). ShowModal gives ResultOk or ResultCancel;
-// any way of closing other than the positive button counts as Cancel.
+// by SetMode into a two-button question ("Správa"). ShowModal gives ResultOk for the positive
+// button and ResultCancel for the other; Escape and the title bar's close give ResultClosed,
+// which a caller that must tell "Nie" from no answer at all can take apart (every other caller
+// treats anything but ResultOk alike).
 class TErrorDlg final : public QDialog
 {
     Q_OBJECT
@@ -26,7 +28,8 @@ public:
     enum ModalResult
     {
         ResultOk = 1,
-        ResultCancel = 2
+        ResultCancel = 2,
+        ResultClosed = 3 // no button was chosen
     };
 
     // `over` is the window to centre on; null centres on the active window.

@@ -120,6 +120,8 @@ private Q_SLOTS:
             << true << int(TErrorDlg::ResultOk) << "" << true << false << false;
         QTest::newRow("Nie closes without saving")
             << true << int(TErrorDlg::ResultCancel) << "site" << true << false << true;
+        QTest::newRow("Escape or the close box keeps the window and the site")
+            << true << int(TErrorDlg::ResultClosed) << "site" << true << false << false;
     }
     void closePrompt()
     {

@@ -86,10 +86,11 @@ private Q_SLOTS:
         QTest::newRow("Zrušiť") << 1 << "ButtonCancel" << int(TErrorDlg::ResultCancel);
         QTest::newRow("Áno") << 2 << "ButtonContinue" << int(TErrorDlg::ResultOk);
         QTest::newRow("Nie") << 2 << "ButtonCancel" << int(TErrorDlg::ResultCancel);
-        QTest::newRow("Escape in a question") << 2 << "escape" << int(TErrorDlg::ResultCancel);
-        QTest::newRow("Escape in the error box") << 0 << "escape" << int(TErrorDlg::ResultCancel);
+        // No button chosen is told apart from the negative one.
+        QTest::newRow("Escape in a question") << 2 << "escape" << int(TErrorDlg::ResultClosed);
+        QTest::newRow("Escape in the error box") << 0 << "escape" << int(TErrorDlg::ResultClosed);
         QTest::newRow("closed by the window manager")
-            << 1 << "close" << int(TErrorDlg::ResultCancel);
+            << 1 << "close" << int(TErrorDlg::ResultClosed);
         QTest::newRow("Enter presses the positive button")
             << 2 << "enter" << int(TErrorDlg::ResultOk);
     }

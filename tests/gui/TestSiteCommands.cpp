@@ -197,6 +197,41 @@ private Q_SLOTS:
         QVERIFY(w.Line(5).icon().isNull());
     }
 
+    // Reading all over edits not yet written asks first; "Nie" reads nothing.
+    void readAllOverUnwrittenEditsAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("Áno reads and replaces the edits") << int(TErrorDlg::ResultOk) << true;
+        QTest::newRow("Nie reads nothing") << int(TErrorDlg::ResultCancel) << false;
+        QTest::newRow("Escape reads nothing") << int(TErrorDlg::ResultClosed) << false;
+    }
+    void readAllOverUnwrittenEditsAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, read);
+        Site site;
+        QVERIFY(site.Start(2));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Form().SiteJobs().SetOptions(ShortWaits());
+        ListUnits(w, {"127.0.0.1", "127.0.0.2"}, site.port);
+        w.Type("EditLocation", QStringLiteral("Upravená"));
+        QVERIFY(w.Site().IsUnwritten(0, AddressesSection));
+
+        TErrorDlg::SetNextAnswer(answer);
+        w.Find<QAction>("ReadAll")->trigger();
+        const auto question = TErrorDlg::LastQuestion();
+        QVERIFY(question);
+        QCOMPARE(question->lines.value(0),
+                 QStringLiteral("Riadiace jednotky s nezapísanými zmenami: 1."));
+        QCOMPARE(w.Form().SiteJobs().IsRunning(), read);
+        if (read)
+            QVERIFY(WaitSiteJob(w));
+        QCOMPARE(w.Line(0).text(), read ? QStringLiteral("Budova A") : QStringLiteral("Upravená"));
+        QCOMPARE(w.Site().IsUnwritten(0, AddressesSection), !read);
+    }
+
     // Each unit gets its unwritten sections; a section that did not arrive stays marked.
     void writeAllChangesWritesTheMarkedSections()
     {
