@@ -132,6 +132,8 @@ void TestCliWrite::writeSendsTheSlotsSection()
         // The file has no date and time: an unset date and midnight go out.
         QCOMPARE(ReceivedItem(*unit, SectionClock, 8).DataU32(0), 0u);
         QCOMPARE(ReceivedItem(*unit, SectionClock, 9).DataU32(0), 0u);
+        // ...which tells the unit to keep its clock running, not to go to midnight.
+        QVERIFY(qAbs(unit->Clock().secsTo(QDateTime::currentDateTime())) < 60);
     } else {
         CompareLoggerSection(applied, sent);
     }

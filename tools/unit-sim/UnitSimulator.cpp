@@ -337,10 +337,12 @@ void UnitSimulator::CloseWrite(Connection *c)
         if (!ignoredItems.contains({frame.code(), frame.item()}))
             ApplyUnitWrite(frame, *unit, position, clock);
     }
-    if (clock.hasDate || clock.hasTime) {
+    // A date word of 0 asks the unit to keep its clock running: date and time alike, whatever
+    // the time item says (the program sends midnight with it).
+    const bool keepsClock = clock.hasDate && clock.dateWord == 0;
+    if ((clock.hasDate || clock.hasTime) && !keepsClock) {
         const QDateTime now = Clock();
-        const QDate date =
-            clock.hasDate && clock.dateWord != 0 ? DateFromBcdWord(clock.dateWord) : now.date();
+        const QDate date = clock.hasDate ? DateFromBcdWord(clock.dateWord) : now.date();
         const QTime time = clock.hasTime ? TimeFromBcdWord(clock.timeWord, now.time()) : now.time();
         SetClock(QDateTime(date, time));
     }
