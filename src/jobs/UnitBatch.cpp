@@ -219,6 +219,7 @@ void UnitBatch::Private::RunUnit(std::size_t i)
     BatchUnitState end = BatchUnitState::Done;
     for (const int job : unit.jobs) {
         LinkClient client(options.timeouts);
+        client.SetCancel(&cancel);
         if (!client.Connect(unit.host, unit.port)) {
             const QString error = client.ErrorText();
             Update(i, [&](BatchUnitStatus &status) {

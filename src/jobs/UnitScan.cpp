@@ -116,6 +116,7 @@ bool UnitScan::Private::Probe(const QString &host, TControllersConfig &scratch, 
     timeouts.ExchangeMs = options.replyMs;
     timeouts.ReplyRestMs = options.replyMs;
     LinkClient client(timeouts);
+    client.SetCancel(&cancel);
     if (!client.Connect(host, port))
         return false;
     scratch.ClearRecord(0);

@@ -25,6 +25,21 @@ LinkClient::LinkClient(const LinkTimeouts &timeouts)
 
 LinkClient::~LinkClient() = default;
 
+template <typename Wait> bool LinkClient::WaitCancellable(const Wait &wait, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (IsCancelled())
+            return false;
+        const int slice = std::min(RemainingMs(deadline), CancelCheckMs);
+        if (wait(slice))
+            return true;
+        // A slice that ran out is no failure of the socket's, unless the time is up too.
+        if (socket->error() != QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
+            return false;
+    }
+}
+
 bool LinkClient::Connect(const QString &host, quint16 port)
 {
     this->host = host;
@@ -34,7 +49,9 @@ bool LinkClient::Connect(const QString &host, quint16 port)
     // an exchange then costs a send, a wait and a receive, not the round of the socket's own
     // buffers and notifiers through the thread's event dispatcher.
     socket->connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
-    if (socket->waitForConnected(timeouts.ConnectMs)) {
+    const bool connected = WaitCancellable([this](int ms) { return socket->waitForConnected(ms); },
+                                           timeouts.ConnectMs);
+    if (connected) {
         // One small frame each way per step: do not let the stack hold it back.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         errorText.clear();
@@ -43,7 +60,8 @@ bool LinkClient::Connect(const QString &host, quint16 port)
     errorText = QStringLiteral("Nepodarilo sa pripojiť k %1:%2: %3")
                     .arg(host)
                     .arg(port)
-                    .arg(SocketErrorText(socket->error(), socket->errorString()));
+                    .arg(IsCancelled() ? QStringLiteral("zastavené")
+                                       : SocketErrorText(socket->error(), socket->errorString()));
     socket->abort();
     return false;
 }
@@ -91,16 +109,18 @@ ExchangeResult LinkClient::Exchange(LinkFrame &frame)
     QDeadlineTimer deadline(timeouts.ExchangeMs);
     // Only when the system took part of the frame does the socket hold the rest back.
     while (socket->bytesToWrite() > 0) {
-        if (!socket->waitForBytesWritten(RemainingMs(deadline)))
-            return IsConnected() ? ExchangeResult::NoReply : Lost();
+        if (!WaitCancellable([this](int ms) { return socket->waitForBytesWritten(ms); },
+                             RemainingMs(deadline)))
+            return Unfinished();
     }
     // The reply is gathered apart, so that the frame is left as it was when it stays incomplete;
     // a part that came is dropped with the next request as any stale input.
     char reply[LinkFrame::Size];
     qint64 received = 0;
     while (received < LinkFrame::Size) {
-        if (!socket->waitForReadyRead(RemainingMs(deadline)))
-            return IsConnected() ? ExchangeResult::NoReply : Lost();
+        if (!WaitCancellable([this](int ms) { return socket->waitForReadyRead(ms); },
+                             RemainingMs(deadline)))
+            return Unfinished();
         const qint64 got = socket->read(reply + received, LinkFrame::Size - received);
         if (got < 0 || !IsConnected())
             return Lost();
@@ -110,6 +130,17 @@ ExchangeResult LinkClient::Exchange(LinkFrame &frame)
     }
     std::memcpy(frame.Bytes(), reply, LinkFrame::Size);
     return ExchangeResult::Replied;
+}
+
+ExchangeResult LinkClient::Unfinished()
+{
+    if (IsCancelled()) {
+        // Whatever the unit still sends belongs to no request any more.
+        socket->abort();
+        errorText = QStringLiteral("Zastavené.");
+        return ExchangeResult::Cancelled;
+    }
+    return IsConnected() ? ExchangeResult::NoReply : Lost();
 }
 
 ExchangeResult LinkClient::Lost()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <memory>
 
 class LinkFrame;
@@ -17,6 +18,7 @@ enum class ExchangeResult
     Replied,        // a whole reply is in the frame
     NoReply,        // nothing, or only part of a reply, came in time; the frame is unchanged
     TransportError, // the connection is closed or failed; the frame is unchanged
+    Cancelled,      // the cancel flag was set while waiting; the connection is closed
 };
 
 // The TCP connection to one control unit. It is connected and disconnected on the thread it
@@ -33,6 +35,11 @@ public:
     // Blocks until connected or failed (at most ConnectMs). A failure leaves the reason in
     // ErrorText, e.g. "Nepodarilo sa pripojiť k 10.0.0.5:50000: spojenie bolo odmietnuté".
     bool Connect(const QString &host, quint16 port);
+    // A flag that, once set (from any thread), ends a wait for the connection or for a reply
+    // within CancelCheckMs: Connect fails and Exchange gives Cancelled. Null: none.
+    void SetCancel(const std::atomic<bool> *flag) { cancel = flag; }
+    bool IsCancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+    static constexpr int CancelCheckMs = 50;
     // Closes the connection and drops whatever was received and not read.
     void Disconnect();
     // Connects anew to the same unit. After a read that got no reply in time, the reply may
@@ -62,10 +69,15 @@ public:
 
 private:
     ExchangeResult Lost();
+    // A wait that ended without the whole reply: cancelled, no reply, or the connection lost.
+    ExchangeResult Unfinished();
+    // Waits as the socket's wait does, in slices that look at the cancel flag.
+    template <typename Wait> bool WaitCancellable(const Wait &wait, int timeoutMs);
 
     LinkTimeouts timeouts;
     std::unique_ptr<QTcpSocket> socket;
     QString host;
     quint16 port = 0;
     QString errorText;
+    const std::atomic<bool> *cancel = nullptr;
 };

@@ -16,6 +16,9 @@ public:
         : store(store), client(client), frame(frame), progress(progress), cancel(cancel)
     {
         outcome.job = job;
+        // A silent unit is not waited for once the job is cancelled.
+        if (cancel)
+            client.SetCancel(cancel);
     }
 
     JobOutcome ReadAll(const JobSteps &steps, unsigned sections = ~0u)
@@ -108,6 +111,9 @@ private:
         case ExchangeResult::TransportError:
             outcome.detail = client.ErrorText();
             Stop(JobOutcome::StopReason::ConnectionLost, itemNumber);
+            break;
+        case ExchangeResult::Cancelled:
+            Stop(JobOutcome::StopReason::Cancelled, itemNumber);
             break;
         }
         return result;

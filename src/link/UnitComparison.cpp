@@ -221,6 +221,7 @@ UnitReadBack ReadBackAndCompare(const ControllerRecord &record, const QString &h
     UnitReadBack readBack;
     readBack.unit = record;
     LinkClient client(timeouts);
+    client.SetCancel(cancel);
     if (!client.Connect(host, port)) {
         readBack.connectError = client.ErrorText();
         return readBack;

@@ -328,13 +328,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QDate>("unitDate");
-        QTest::newRow("date and time") << QDate(2024, 3, 15) << QDate(2024, 3, 15);
-        QTest::newRow("unset date keeps the unit's date") << QDate() << QDate(2023, 7, 1);
+        QTest::addColumn<bool>("timeSet");
+        QTest::newRow("date and time") << QDate(2024, 3, 15) << QDate(2024, 3, 15) << true;
+        // No date tells the unit to keep its clock running: the time sent is not taken either.
+        QTest::newRow("unset date keeps the unit's clock") << QDate() << QDate(2023, 7, 1) << false;
     }
     void clockWriteCheckSum()
     {
         QFETCH(QDate, date);
         QFETCH(QDate, unitDate);
+        QFETCH(bool, timeSet);
         FillEdited(*store);
         store->set_clock_date(date);
         unit->SetClock(QDateTime(QDate(2023, 7, 1), QTime(6, 0)));
@@ -354,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(FrameOf(frames[8]).DataU32(0), sum);
         QCOMPARE(unit->AppliedWrites(), 1);
         QCOMPARE(unit->Clock().date(), unitDate);
-        QVERIFY(unit->Clock().time() >= QTime(13, 45, 7));
+        QCOMPARE(unit->Clock().time() >= QTime(13, 45, 7), timeSet);
     }
 
     void unknownJobRunsOnlyStartAndEnd()

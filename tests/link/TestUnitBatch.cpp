@@ -79,6 +79,7 @@ private Q_SLOTS:
     void clockWriteWithTheComputersTimeStoresWhatWasSent();
     void stopLeavesNoUnitHalfWritten();
     void destroyingARunningBatchStopsIt();
+    void stopEndsAWaitForASilentUnit();
 };
 
 void TestUnitBatch::eachUnitEndsAsItBehaves_data()
@@ -373,6 +374,24 @@ void TestUnitBatch::destroyingARunningBatchStopsIt()
         QVERIFY(ServeUntil([&] { return !unit.ReceivedFrames().isEmpty(); }));
     }
     QCOMPARE(FileFieldDifferences(store->Record(0), before->Record(0)), QStringList());
+}
+
+void TestUnitBatch::stopEndsAWaitForASilentUnit()
+{
+    // The unit answers nothing, and the batch would wait minutes for it: "Zastaviť" must not.
+    UnitSimulator unit;
+    QVERIFY(unit.Listen(QHostAddress(UnitHost(0)), 0));
+    unit.SetSilent({{SectionVersion, 0}});
+    auto store = EmptySite();
+    FillAllSlots(*store);
+    BatchOptions options;
+    options.timeouts = LinkTimeouts{600000, 600000, 600000};
+    UnitBatch batch(*store, {{0, UnitHost(0), unit.Port(), {JobReadAll}}}, options);
+    batch.Start();
+    QVERIFY(ServeUntil([&] { return !unit.ReceivedFrames().isEmpty(); }));
+    batch.Stop();
+    QVERIFY(ServeUntil([&] { return !batch.IsRunning(); }));
+    QCOMPARE(batch.Units().value(0).state, BatchUnitState::Stopped);
 }
 
 QTEST_GUILESS_MAIN(TestUnitBatch)
