@@ -1,8 +1,7 @@
 #include "Report.h"
 
+#include "CalendarNames.h"
 #include "RouteLineText.h"
-
-#include <array>
 
 namespace {
 
@@ -10,13 +9,9 @@ constexpr qsizetype SeparatorLength = 102; // two unit-table entries of 51 chara
 constexpr qsizetype LabelWidth = 15;
 constexpr qsizetype ValueWidth = 36;
 
-constexpr std::array<QStringView, 12> MonthNames = {
-    u"Január   ", u"Február  ", u"Marec    ", u"Apríl    ", u"Máj      ", u"Jún      ",
-    u"Júl      ", u"August   ", u"September", u"Október  ", u"November ", u"December "};
-
-// Monday first; a stored weekday w (0 = Sunday) is name (w + 6) mod 7.
-constexpr std::array<QStringView, 7> WeekdayNames = {
-    u"Pondelok", u"Utorok  ", u"Streda  ", u"Štvrtok ", u"Piatok  ", u"Sobota  ", u"Nedeľa  "};
+// The report lines its names up in columns.
+constexpr qsizetype MonthWidth = LongestName(MonthNames);
+constexpr qsizetype WeekdayWidth = LongestName(WeekdayNames);
 
 // Shown for values no table has a name for.
 constexpr QStringView Unknown = u"???";
@@ -33,15 +28,15 @@ QString Padded(QStringView text, qsizetype width)
 
 QString MonthName(quint16 month)
 {
-    if (month < 1 || month > MonthNames.size())
-        return Padded(Unknown, MonthNames[0].size());
-    return MonthNames[month - 1].toString();
+    const bool known = month >= 1 && month <= MonthNames.size();
+    return Padded(known ? MonthNames[month - 1] : Unknown, MonthWidth);
 }
 
 QString RuleLine(QStringView label, const TransitionRule &rule)
 {
-    return label + QString::asprintf(" %d. ", rule.day) + WeekdayNames[(rule.weekday + 6) % 7] +
-           u" - " + MonthName(rule.month) + QString::asprintf("   %d:%02d", rule.hour, rule.minute);
+    return label + QString::asprintf(" %d. ", rule.day) +
+           Padded(WeekdayNames[WeekdayNameIndex(rule.weekday)], WeekdayWidth) + u" - " +
+           MonthName(rule.month) + QString::asprintf("   %d:%02d", rule.hour, rule.minute);
 }
 
 QString UnitTableEntryText(const TControllersConfig &store, const ControllerRecord &unit, int k)
