@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "CalendarNames.h"
+#include "FirmwareVersion.h"
 #include "RouteLineText.h"
 
 namespace {
@@ -87,7 +88,7 @@ QStringList UnitLines(const TControllersConfig &store, int slot, const QDateTime
     lines << ReportTitle.toString() << QString() << QString() << QStringLiteral("Riadiaca jednotka")
           << QString();
     lines << Padded(u"Verzia:", LabelWidth) +
-                 QString::asprintf("%d.%03d", unit.version_major, unit.version_minor);
+                 FirmwareVersionText(unit.version_major, unit.version_minor);
     lines << Padded(u"Názov:", LabelWidth) + unit.location.Text();
     lines << separator;
 
