@@ -435,12 +435,11 @@ int Diff(const CliRequest &request)
                 PrintError(where + JobFailureText(readBack.read, UnitText(target.host, target.port),
                                                   consequence));
             } else {
-                PrintError(where + WithConsequence(QStringLiteral("Riadiaca jednotka %1 "
-                                                                  "neodpovedala na niektoré "
-                                                                  "položky (%2)")
-                                                       .arg(UnitText(target.host, target.port))
-                                                       .arg(readBack.read.unansweredItems),
-                                                   consequence));
+                const QString who =
+                    QStringLiteral("Riadiaca jednotka %1").arg(UnitText(target.host, target.port));
+                PrintError(where +
+                           WithConsequence(UnansweredItemsText(who, readBack.read.unansweredItems),
+                                           consequence));
             }
             continue;
         }
