@@ -13,6 +13,7 @@
 #include "ScopedCurrentSlot.h"
 #include "UnitBatch.h"
 #include "UnitComparison.h"
+#include "UnitPort.h"
 #include "UnitScan.h"
 #include "VersionInfo.h"
 #include "WireSections.h"
@@ -27,8 +28,6 @@
 namespace {
 
 constexpr QStringView ProgramName = u"lumivar-cli";
-// Where units listen unless a file or --port says otherwise.
-constexpr quint16 DefaultUnitPort = 50000;
 
 void Print(std::FILE *stream, const QString &text)
 {
@@ -603,19 +602,168 @@ QString CheckDiff(const CliRequest &request)
     return QString();
 }
 
-QString CheckScan(const CliRequest &request)
-{
-    if (request.hasPort && request.port == 0)
-        return QStringLiteral("port 0 nemá žiadna jednotka (číslo 1 až 65535)");
-    return QString();
-}
-
 constexpr CliArgument ReadArguments[] = {CliArgument::File, CliArgument::SlotOrAll};
 constexpr CliArgument WriteArguments[] = {CliArgument::File, CliArgument::SlotOrAll,
                                           CliArgument::Section};
 constexpr CliArgument ScanArguments[] = {CliArgument::Addresses};
 constexpr CliArgument EraseLogArguments[] = {CliArgument::File, CliArgument::Slot};
 constexpr CliArgument FileArgument[] = {CliArgument::File};
+
+QString ReadHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli read SÚBOR.ccf POZÍCIA [--host ADRESA] [--port PORT]\n"
+        "          lumivar-cli read SÚBOR.ccf all [--jobs N]\n"
+        "\n"
+        "Prečíta celú konfiguráciu riadiacej jednotky v pozícii POZÍCIA (0 až 63) súboru\n"
+        "a súbor uloží. Ak súbor neexistuje, vytvorí sa so 64 prázdnymi pozíciami.\n"
+        "Jednotka sa číta na IP adrese a porte uložených v pozícii; --host a --port\n"
+        "ich nahradia a uložia sa do pozície. Ak jednotka ohlási novú vlastnú adresu,\n"
+        "odkazy na ňu v tabuľkách ostatných jednotiek sa premenujú.\n"
+        "\n"
+        "S pozíciou all sa prečítajú všetky pozície s IP adresou, najviac 32 jednotiek\n"
+        "naraz; uložia sa tie, ktoré sa prečítali, a každá chyba sa vypíše. Súbor\n"
+        "potom vyzerá tak, ako keby sa jednotky čítali jedna po druhej.\n"
+        "\n"
+        "  --host ADRESA   IP adresa jednotky (napr. 192.168.1.10)\n"
+        "  --port PORT     TCP port jednotky (1 až 65535)\n"
+        "  --jobs N        pri all najviac N jednotiek naraz (1 až 64, predvolene 32)\n"
+        "  -h, --help      tento popis\n"
+        "\n"
+        "Návratový kód: 0 prečítané, 1 jednotka je nedostupná, neodpovedá alebo\n"
+        "prerušila spojenie (pri jednej pozícii sa súbor nezmení), 2 chybné použitie\n"
+        "alebo súbor, ktorý sa nedá načítať alebo uložiť.\n");
+}
+
+QString WriteHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli write SÚBOR.ccf POZÍCIA ČASŤ [--now] [--no-verify]\n"
+        "          lumivar-cli write SÚBOR.ccf all ČASŤ [--now] [--jobs N] [--no-verify]\n"
+        "\n"
+        "Zapíše jednu časť konfigurácie pozície POZÍCIA (0 až 63) do jej riadiacej\n"
+        "jednotky. Súbor sa nemení. ČASŤ je jedna z:\n"
+        "  addresses   adresy ethernet a DALI, názov jednotky\n"
+        "  routing     riadiace jednotky a smerovacia tabuľka\n"
+        "  clock       nastavenie a synchronizácia hodín, dátum a čas\n"
+        "  logger      nastavenie zaznamenávania výkonu\n"
+        "\n"
+        "S pozíciou all sa časť zapíše do jednotky každej pozície s IP adresou, najviac\n"
+        "32 jednotiek naraz; každá jednotka, do ktorej sa nezapísala, sa vypíše na\n"
+        "samostatnom riadku.\n"
+        "\n"
+        "Súbor neobsahuje dátum ani čas hodín: časť clock bez --now pošle jednotke\n"
+        "nenastavený dátum (jednotka si ponechá svoj) a čas 00:00:00.\n"
+        "\n"
+        "Po zápise sa časť z jednotky prečíta cez nové spojenie (na tej istej adrese\n"
+        "a porte) a porovná so súborom; rozdielne polia sa vypíšu. Ak jednotka po\n"
+        "zápise adries dostala novú vlastnú adresu a na pôvodnej už nie je, zápis sa\n"
+        "neoverí a vypíše sa poznámka.\n"
+        "\n"
+        "  --now        pri časti clock pošle dátum a čas tohto počítača (pri all\n"
+        "               každej jednotke v okamihu, keď sa začne jej zápis)\n"
+        "  --jobs N     pri all najviac N jednotiek naraz (1 až 64, predvolene 32)\n"
+        "  --no-verify  zapísanú časť neprečíta z jednotky späť na kontrolu\n"
+        "  -h, --help   tento popis\n"
+        "\n"
+        "Návratový kód: 0 zapísané (pri all do všetkých jednotiek), 1 jednotka (pri all\n"
+        "aspoň jedna) je nedostupná, neodpovedá, prerušila spojenie alebo po zápise\n"
+        "neobsahuje zapísané hodnoty, 2 chybné použitie alebo súbor, ktorý sa nedá\n"
+        "načítať.\n");
+}
+
+QString DiffHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli diff SÚBOR.ccf POZÍCIA [--host ADRESA] [--port PORT]\n"
+        "          lumivar-cli diff SÚBOR.ccf all\n"
+        "\n"
+        "Prečíta z riadiacej jednotky v pozícii POZÍCIA (0 až 63) všetky časti, ktoré\n"
+        "sa dajú zapísať, a porovná ich s pozíciou súboru. Súbor sa nemení. Vypíše\n"
+        "jeden riadok za každé pole, ktoré by zápis v jednotke zmenil; polia oddeľuje\n"
+        "tabulátor: pozícia, časť, pole, hodnota v súbore, hodnota v jednotke. Polia\n"
+        "sa porovnávajú tak, ako ich jednotka uchováva (texty skrátené na dĺžku poľa\n"
+        "jednotky, v kódovaní windows-1250); dátum a čas hodín sa neporovnávajú.\n"
+        "\n"
+        "Jednotka sa číta na IP adrese a porte uložených v pozícii; --host a --port\n"
+        "ich nahradia (súbor sa nemení). S pozíciou all sa porovnajú všetky pozície\n"
+        "s IP adresou, jedna po druhej.\n"
+        "\n"
+        "  --host ADRESA   IP adresa jednotky (napr. 192.168.1.10)\n"
+        "  --port PORT     TCP port jednotky (1 až 65535)\n"
+        "  -h, --help      tento popis\n"
+        "\n"
+        "Návratový kód: 0 zhodné, 1 niektorá jednotka sa líši, 2 chybné použitie alebo\n"
+        "súbor, ktorý sa nedá načítať, 3 niektorá jednotka je nedostupná, neodpovedá\n"
+        "alebo prerušila spojenie.\n");
+}
+
+QString EraseLogHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli erase-log SÚBOR.ccf POZÍCIA\n"
+        "\n"
+        "Zmaže záznam výkonu v riadiacej jednotke pozície POZÍCIA (0 až 63).\n"
+        "Súbor sa nemení.\n"
+        "\n"
+        "  -h, --help  tento popis\n"
+        "\n"
+        "Návratový kód: 0 zmazané, 1 jednotka je nedostupná alebo prerušila spojenie,\n"
+        "2 chybné použitie alebo súbor, ktorý sa nedá načítať.\n");
+}
+
+QString ReportHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli report SÚBOR.ccf [--pdf VÝSTUP.pdf]\n"
+        "\n"
+        "Vypíše správu o každej použitej pozícii (s vlastnou adresou jednotky) v UTF-8;\n"
+        "jednotky oddeľuje riadok so znakom nového listu (form feed). Bez použitých\n"
+        "pozícií nevypíše nič.\n"
+        "\n"
+        "  --pdf VÝSTUP.pdf  správu aj vykreslí do súboru PDF, každú jednotku od nového\n"
+        "                    listu\n"
+        "  -h, --help        tento popis\n"
+        "\n"
+        "Návratový kód: 0 hotovo, 2 chybné použitie alebo súbor, ktorý sa nedá načítať\n"
+        "alebo zapísať.\n");
+}
+
+QString ListHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli list SÚBOR.ccf\n"
+        "\n"
+        "Vypíše jeden riadok za každú pozíciu s IP adresou; polia oddeľuje tabulátor:\n"
+        "pozícia, adresa:port, vlastná adresa jednotky, názov.\n"
+        "\n"
+        "  -h, --help  tento popis\n"
+        "\n"
+        "Návratový kód: 0 hotovo, 2 chybné použitie alebo súbor, ktorý sa nedá načítať.\n");
+}
+
+QString ScanHelp()
+{
+    return QStringLiteral(
+               "Použitie: lumivar-cli scan OD[-DO] [--port PORT] [--add SÚBOR.ccf]\n"
+               "\n"
+               "Hľadá riadiace jednotky na každej IP adrese od OD po DO vrátane (bez DO len na\n"
+               "adrese OD), najviac 1024 adries, mnohé naraz. Adresa, ktorá spojenie odmietne,\n"
+               "neprijme ho do 1 s alebo na niektorú otázku neodpovie do 1 s, nie je jednotka.\n"
+               "Za každú jednotku, ktorá odpovie, vypíše jeden riadok; polia oddeľuje\n"
+               "tabulátor: adresa, port, vlastná adresa jednotky, verzia firmvéru, názov.\n"
+               "\n"
+               "  --port PORT      TCP port jednotiek (1 až 65535, predvolene %1)\n"
+               "  --add SÚBOR.ccf  nájdené jednotky zapíše do voľných pozícií súboru (bez IP\n"
+               "                   adresy): adresu, port a názov; jednotka, ktorej adresa už\n"
+               "                   v súbore je, ostane, ako je. Ak súbor neexistuje, vytvorí sa.\n"
+               "  -h, --help       tento popis\n"
+               "\n"
+               "Návratový kód: 0 prehľadané (aj keď sa nenašla žiadna jednotka), 1 súbor sa\n"
+               "nedá uložiť alebo v ňom pre niektorú jednotku nie je voľná pozícia, 2 chybné\n"
+               "použitie alebo súbor, ktorý sa nedá načítať.\n")
+        .arg(DefaultUnitPort);
+}
 
 // The commands, in the order the general help lists them.
 constexpr CliCommandSpec Commands[] = {
@@ -626,27 +774,7 @@ constexpr CliCommandSpec Commands[] = {
      .check = CheckRead,
      .synopsis = u"read SÚBOR.ccf POZÍCIA|all [--host ADRESA] [--port PORT] [--jobs N]",
      .summary = u"prečíta jednotku (alebo všetky) do súboru",
-     .help = u"Použitie: lumivar-cli read SÚBOR.ccf POZÍCIA [--host ADRESA] [--port PORT]\n"
-             u"          lumivar-cli read SÚBOR.ccf all [--jobs N]\n"
-             u"\n"
-             u"Prečíta celú konfiguráciu riadiacej jednotky v pozícii POZÍCIA (0 až 63) súboru\n"
-             u"a súbor uloží. Ak súbor neexistuje, vytvorí sa so 64 prázdnymi pozíciami.\n"
-             u"Jednotka sa číta na IP adrese a porte uložených v pozícii; --host a --port\n"
-             u"ich nahradia a uložia sa do pozície. Ak jednotka ohlási novú vlastnú adresu,\n"
-             u"odkazy na ňu v tabuľkách ostatných jednotiek sa premenujú.\n"
-             u"\n"
-             u"S pozíciou all sa prečítajú všetky pozície s IP adresou, najviac 32 jednotiek\n"
-             u"naraz; uložia sa tie, ktoré sa prečítali, a každá chyba sa vypíše. Súbor\n"
-             u"potom vyzerá tak, ako keby sa jednotky čítali jedna po druhej.\n"
-             u"\n"
-             u"  --host ADRESA   IP adresa jednotky (napr. 192.168.1.10)\n"
-             u"  --port PORT     TCP port jednotky (0 až 65535)\n"
-             u"  --jobs N        pri all najviac N jednotiek naraz (1 až 64, predvolene 32)\n"
-             u"  -h, --help      tento popis\n"
-             u"\n"
-             u"Návratový kód: 0 prečítané, 1 jednotka je nedostupná, neodpovedá alebo\n"
-             u"prerušila spojenie (pri jednej pozícii sa súbor nezmení), 2 chybné použitie\n"
-             u"alebo súbor, ktorý sa nedá načítať alebo uložiť.\n",
+     .help = ReadHelp,
      .run = Read},
     {.name = u"write",
      .arguments = WriteArguments,
@@ -656,38 +784,7 @@ constexpr CliCommandSpec Commands[] = {
      .synopsis = u"write SÚBOR.ccf POZÍCIA|all ČASŤ [--now] [--jobs N] [--no-verify]",
      .summary = u"zapíše časť konfigurácie (addresses, routing, clock,\n"
                 u"logger) do jednotky (alebo do všetkých)",
-     .help = u"Použitie: lumivar-cli write SÚBOR.ccf POZÍCIA ČASŤ [--now] [--no-verify]\n"
-             u"          lumivar-cli write SÚBOR.ccf all ČASŤ [--now] [--jobs N] [--no-verify]\n"
-             u"\n"
-             u"Zapíše jednu časť konfigurácie pozície POZÍCIA (0 až 63) do jej riadiacej\n"
-             u"jednotky. Súbor sa nemení. ČASŤ je jedna z:\n"
-             u"  addresses   adresy ethernet a DALI, názov jednotky\n"
-             u"  routing     riadiace jednotky a smerovacia tabuľka\n"
-             u"  clock       nastavenie a synchronizácia hodín, dátum a čas\n"
-             u"  logger      nastavenie zaznamenávania výkonu\n"
-             u"\n"
-             u"S pozíciou all sa časť zapíše do jednotky každej pozície s IP adresou, najviac\n"
-             u"32 jednotiek naraz; každá jednotka, do ktorej sa nezapísala, sa vypíše na\n"
-             u"samostatnom riadku.\n"
-             u"\n"
-             u"Súbor neobsahuje dátum ani čas hodín: časť clock bez --now pošle jednotke\n"
-             u"nenastavený dátum (jednotka si ponechá svoj) a čas 00:00:00.\n"
-             u"\n"
-             u"Po zápise sa časť z jednotky prečíta cez nové spojenie (na tej istej adrese\n"
-             u"a porte) a porovná so súborom; rozdielne polia sa vypíšu. Ak jednotka po\n"
-             u"zápise adries dostala novú vlastnú adresu a na pôvodnej už nie je, zápis sa\n"
-             u"neoverí a vypíše sa poznámka.\n"
-             u"\n"
-             u"  --now        pri časti clock pošle dátum a čas tohto počítača (pri all\n"
-             u"               každej jednotke v okamihu, keď sa začne jej zápis)\n"
-             u"  --jobs N     pri all najviac N jednotiek naraz (1 až 64, predvolene 32)\n"
-             u"  --no-verify  zapísanú časť neprečíta z jednotky späť na kontrolu\n"
-             u"  -h, --help   tento popis\n"
-             u"\n"
-             u"Návratový kód: 0 zapísané (pri all do všetkých jednotiek), 1 jednotka (pri all\n"
-             u"aspoň jedna) je nedostupná, neodpovedá, prerušila spojenie alebo po zápise\n"
-             u"neobsahuje zapísané hodnoty, 2 chybné použitie alebo súbor, ktorý sa nedá\n"
-             u"načítať.\n",
+     .help = WriteHelp,
      .run = Write},
     {.name = u"diff",
      .arguments = ReadArguments,
@@ -696,96 +793,33 @@ constexpr CliCommandSpec Commands[] = {
      .check = CheckDiff,
      .synopsis = u"diff SÚBOR.ccf POZÍCIA|all [--host ADRESA] [--port PORT]",
      .summary = u"porovná jednotku (alebo všetky) so súborom",
-     .help = u"Použitie: lumivar-cli diff SÚBOR.ccf POZÍCIA [--host ADRESA] [--port PORT]\n"
-             u"          lumivar-cli diff SÚBOR.ccf all\n"
-             u"\n"
-             u"Prečíta z riadiacej jednotky v pozícii POZÍCIA (0 až 63) všetky časti, ktoré\n"
-             u"sa dajú zapísať, a porovná ich s pozíciou súboru. Súbor sa nemení. Vypíše\n"
-             u"jeden riadok za každé pole, ktoré by zápis v jednotke zmenil; polia oddeľuje\n"
-             u"tabulátor: pozícia, časť, pole, hodnota v súbore, hodnota v jednotke. Polia\n"
-             u"sa porovnávajú tak, ako ich jednotka uchováva (texty skrátené na dĺžku poľa\n"
-             u"jednotky, v kódovaní windows-1250); dátum a čas hodín sa neporovnávajú.\n"
-             u"\n"
-             u"Jednotka sa číta na IP adrese a porte uložených v pozícii; --host a --port\n"
-             u"ich nahradia (súbor sa nemení). S pozíciou all sa porovnajú všetky pozície\n"
-             u"s IP adresou, jedna po druhej.\n"
-             u"\n"
-             u"  --host ADRESA   IP adresa jednotky (napr. 192.168.1.10)\n"
-             u"  --port PORT     TCP port jednotky (0 až 65535)\n"
-             u"  -h, --help      tento popis\n"
-             u"\n"
-             u"Návratový kód: 0 zhodné, 1 niektorá jednotka sa líši, 2 chybné použitie alebo\n"
-             u"súbor, ktorý sa nedá načítať, 3 niektorá jednotka je nedostupná, neodpovedá\n"
-             u"alebo prerušila spojenie.\n",
+     .help = DiffHelp,
      .run = Diff},
     {.name = u"erase-log",
      .arguments = EraseLogArguments,
      .synopsis = u"erase-log SÚBOR.ccf POZÍCIA",
      .summary = u"zmaže záznam výkonu v jednotke",
-     .help = u"Použitie: lumivar-cli erase-log SÚBOR.ccf POZÍCIA\n"
-             u"\n"
-             u"Zmaže záznam výkonu v riadiacej jednotke pozície POZÍCIA (0 až 63).\n"
-             u"Súbor sa nemení.\n"
-             u"\n"
-             u"  -h, --help  tento popis\n"
-             u"\n"
-             u"Návratový kód: 0 zmazané, 1 jednotka je nedostupná alebo prerušila spojenie,\n"
-             u"2 chybné použitie alebo súbor, ktorý sa nedá načítať.\n",
+     .help = EraseLogHelp,
      .run = EraseLog},
     {.name = u"report",
      .arguments = FileArgument,
      .options = CliOptionPdf,
      .synopsis = u"report SÚBOR.ccf [--pdf VÝSTUP.pdf]",
      .summary = u"vypíše správu o použitých jednotkách",
-     .help = u"Použitie: lumivar-cli report SÚBOR.ccf [--pdf VÝSTUP.pdf]\n"
-             u"\n"
-             u"Vypíše správu o každej použitej pozícii (s vlastnou adresou jednotky) v UTF-8;\n"
-             u"jednotky oddeľuje riadok so znakom nového listu (form feed). Bez použitých\n"
-             u"pozícií nevypíše nič.\n"
-             u"\n"
-             u"  --pdf VÝSTUP.pdf  správu aj vykreslí do súboru PDF, každú jednotku od nového\n"
-             u"                    listu\n"
-             u"  -h, --help        tento popis\n"
-             u"\n"
-             u"Návratový kód: 0 hotovo, 2 chybné použitie alebo súbor, ktorý sa nedá načítať\n"
-             u"alebo zapísať.\n",
+     .help = ReportHelp,
      .run = Report},
     {.name = u"list",
      .arguments = FileArgument,
      .synopsis = u"list SÚBOR.ccf",
      .summary = u"vypíše pozície s IP adresou",
-     .help = u"Použitie: lumivar-cli list SÚBOR.ccf\n"
-             u"\n"
-             u"Vypíše jeden riadok za každú pozíciu s IP adresou; polia oddeľuje tabulátor:\n"
-             u"pozícia, adresa:port, vlastná adresa jednotky, názov.\n"
-             u"\n"
-             u"  -h, --help  tento popis\n"
-             u"\n"
-             u"Návratový kód: 0 hotovo, 2 chybné použitie alebo súbor, ktorý sa nedá načítať.\n",
+     .help = ListHelp,
      .run = List},
     {.name = u"scan",
      .arguments = ScanArguments,
      .options = CliOptionPort | CliOptionAdd,
-     .check = CheckScan,
      .synopsis = u"scan OD[-DO] [--port PORT] [--add SÚBOR.ccf]",
      .summary = u"vyhľadá jednotky v rozsahu IP adries",
-     .help = u"Použitie: lumivar-cli scan OD[-DO] [--port PORT] [--add SÚBOR.ccf]\n"
-             u"\n"
-             u"Hľadá riadiace jednotky na každej IP adrese od OD po DO vrátane (bez DO len na\n"
-             u"adrese OD), najviac 1024 adries, mnohé naraz. Adresa, ktorá spojenie odmietne,\n"
-             u"neprijme ho do 1 s alebo na niektorú otázku neodpovie do 1 s, nie je jednotka.\n"
-             u"Za každú jednotku, ktorá odpovie, vypíše jeden riadok; polia oddeľuje\n"
-             u"tabulátor: adresa, port, vlastná adresa jednotky, verzia firmvéru, názov.\n"
-             u"\n"
-             u"  --port PORT      TCP port jednotiek (1 až 65535, predvolene 50000)\n"
-             u"  --add SÚBOR.ccf  nájdené jednotky zapíše do voľných pozícií súboru (bez IP\n"
-             u"                   adresy): adresu, port a názov; jednotka, ktorej adresa už\n"
-             u"                   v súbore je, ostane, ako je. Ak súbor neexistuje, vytvorí sa.\n"
-             u"  -h, --help       tento popis\n"
-             u"\n"
-             u"Návratový kód: 0 prehľadané (aj keď sa nenašla žiadna jednotka), 1 súbor sa\n"
-             u"nedá uložiť alebo v ňom pre niektorú jednotku nie je voľná pozícia, 2 chybné\n"
-             u"použitie alebo súbor, ktorý sa nedá načítať.\n",
+     .help = ScanHelp,
      .run = Scan},
 };
 
@@ -824,7 +858,7 @@ int RunCli(const QStringList &arguments)
 {
     const CliRequest request = ParseCliArguments(arguments, Commands);
     if (request.help) {
-        Print(stdout, request.command ? request.command->help.toString() : GeneralHelp());
+        Print(stdout, request.command ? request.command->help() : GeneralHelp());
         std::fflush(stdout);
         return ExitSuccess;
     }

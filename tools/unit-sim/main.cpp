@@ -1,5 +1,6 @@
 #include "ConfigurationFile.h"
 #include "ControllersConfig.h"
+#include "UnitPort.h"
 #include "UnitSimulator.h"
 
 #include <QCommandLineParser>
@@ -66,9 +67,12 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("A simulated Lumivar control unit: answers the 37-byte frames over TCP."));
     parser.addHelpOption();
-    const QCommandLineOption listen(QStringLiteral("listen"),
-                                    QStringLiteral("Address and port (default 127.0.0.1:50000)."),
-                                    QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:50000"));
+    const QString defaultListen = QStringLiteral("127.0.0.1:%1").arg(DefaultUnitPort);
+    const QCommandLineOption listen(
+        QStringLiteral("listen"),
+        QStringLiteral("Address and port (default %1; port 0 takes a free one).")
+            .arg(defaultListen),
+        QStringLiteral("ADDR:PORT"), defaultListen);
     const QCommandLineOption latency(QStringLiteral("latency"),
                                      QStringLiteral("Wait MS before every reply."),
                                      QStringLiteral("MS"));
