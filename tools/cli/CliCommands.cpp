@@ -145,7 +145,7 @@ QList<BatchUnit> UnitsOfSite(const TControllersConfig &store, int job)
     QList<BatchUnit> units;
     for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
         const ControllerRecord &record = store.Record(slot);
-        if (!record.ip_address.IsEmpty())
+        if (record.HoldsUnit())
             units.append({slot, record.ip_address.Text(), record.ip_port, {job}});
     }
     return units;
@@ -188,7 +188,7 @@ BatchOptions BatchOptionsOf(const CliRequest &request)
 bool CheckUnitAddress(const TControllersConfig &store, const QString &file, int slot,
                       const QString &hint = QString())
 {
-    if (!store.Record(slot).ip_address.IsEmpty())
+    if (store.Record(slot).HoldsUnit())
         return true;
     PrintError(QStringLiteral("%1: pozícia nemá IP adresu jednotky").arg(SlotText(file, slot)) +
                hint);
@@ -352,7 +352,7 @@ int List(const CliRequest &request)
     QString text;
     for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
         const ControllerRecord &record = store->Record(slot);
-        if (record.ip_address.IsEmpty())
+        if (!record.HoldsUnit())
             continue;
         text += QStringLiteral("%1\t%2\t%3\t%4\n")
                     .arg(slot)
@@ -392,7 +392,7 @@ int Diff(const CliRequest &request)
     if (request.allSlots) {
         for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
             const ControllerRecord &record = store->Record(slot);
-            if (!record.ip_address.IsEmpty())
+            if (record.HoldsUnit())
                 targets.append({slot, record.ip_address.Text(), record.ip_port});
         }
     } else {
