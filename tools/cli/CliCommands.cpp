@@ -7,10 +7,10 @@
 #include "LinkClient.h"
 #include "LinkFrame.h"
 #include "LinkJobs.h"
+#include "NewUnits.h"
 #include "ProgressBar.h"
 #include "Report.h"
 #include "ReportDrawing.h"
-#include "ScopedCurrentSlot.h"
 #include "UnitBatch.h"
 #include "UnitComparison.h"
 #include "UnitPort.h"
@@ -498,20 +498,15 @@ bool AddFoundUnits(TControllersConfig &store, const QList<FoundUnit> &found, con
 {
     bool allPlaced = true;
     for (const FoundUnit &unit : found) {
-        if (store.FindByAddress(unit.host) != TControllersConfig::NotFound)
+        if (SlotOfAddress(store, unit.host) >= 0)
             continue;
-        const int slot = store.FirstFreeSlot();
-        if (slot == TControllersConfig::NotFound) {
+        if (AddNewUnit(store, {unit.host, unit.port, unit.name, unit.ownAddress}) < 0) {
             PrintError(QStringLiteral("%1: jednotka %2 nebola pridaná, súbor nemá voľnú pozíciu "
                                       "(bez IP adresy)")
                            .arg(Native(file), UnitLabel(unit.name, unit.host, unit.port)));
             allPlaced = false;
             continue;
         }
-        const ScopedCurrentSlot unitSlot(store, slot);
-        store.set_ip_address(unit.host);
-        store.set_ip_port(unit.port);
-        store.set_location(unit.name);
         ++added;
     }
     return allPlaced;
@@ -755,8 +750,9 @@ QString ScanHelp()
                "\n"
                "  --port PORT      TCP port jednotiek (1 až 65535, predvolene %1)\n"
                "  --add SÚBOR.ccf  nájdené jednotky zapíše do voľných pozícií súboru (bez IP\n"
-               "                   adresy): adresu, port a názov; jednotka, ktorej adresa už\n"
-               "                   v súbore je, ostane, ako je. Ak súbor neexistuje, vytvorí sa.\n"
+               "                   adresy): adresu, port, názov a vlastnú adresu; jednotka,\n"
+               "                   ktorej adresa už v súbore je, ostane, ako je. Ak súbor\n"
+               "                   neexistuje, vytvorí sa.\n"
                "  -h, --help       tento popis\n"
                "\n"
                "Návratový kód: 0 prehľadané (aj keď sa nenašla žiadna jednotka), 1 súbor sa\n"
