@@ -4,8 +4,6 @@
 #include "ConfigurationFile.h"
 #include "ControllersConfig.h"
 #include "JobOutcomeText.h"
-#include "LinkClient.h"
-#include "LinkFrame.h"
 #include "LinkJobs.h"
 #include "NewUnits.h"
 #include "ProgressBar.h"
@@ -130,15 +128,6 @@ QString ReadFailureText(const BatchUnitStatus &status, const QString &consequenc
     return WithConsequence(status.Reason(QString()).join(u' '), consequence);
 }
 
-// As a single write words it: a connection that failed is its own reason.
-QString WriteFailureText(const BatchUnitStatus &status)
-{
-    if (ConnectFailed(status))
-        return status.connectError;
-    return WithConsequence(status.Reason(QString()).join(u' '),
-                           QStringLiteral("zápis nemusí byť úplný"));
-}
-
 // The slots with a unit address, each with `job`.
 QList<BatchUnit> UnitsOfSite(const TControllersConfig &store, int job)
 {
@@ -245,74 +234,71 @@ int Read(const CliRequest &request)
     return failed ? ExitUnitFailed : ExitSuccess;
 }
 
-// The write jobs and the erase: one connection, the job, the outcome. The file is not changed.
-int RunJob(const CliRequest &request, int job)
+// Tells what a job left undone on one unit; returns whether the unit failed. A unit that moved
+// to its new own address before its write could be checked is told of but has not failed.
+bool TellJobResult(const QString &where, const BatchUnitStatus &result, const QString &consequence)
+{
+    // A connection that failed is its own reason: nothing reached the unit.
+    if (ConnectFailed(result)) {
+        PrintError(where + result.connectError);
+        return true;
+    }
+    const bool done = result.state == BatchUnitState::Done;
+    if (result.outcomes.isEmpty()) {
+        if (!done)
+            PrintError(where + WithConsequence(result.Reason(QString()).join(u' '), consequence));
+        return !done;
+    }
+    const JobOutcome &outcome = result.outcomes.last();
+    // The differences, every one of them, come on lines of their own below.
+    JobOutcome told = outcome;
+    told.differences.clear();
+    const QString text =
+        DescribeJobOutcome(told, UnitText(result.unit.host, result.unit.port)).sentences.join(u' ');
+    if (done) {
+        if (!text.isEmpty())
+            PrintError(where + text);
+        return false;
+    }
+    if (outcome.check == JobOutcome::WriteCheck::Differs) {
+        PrintError(where + text);
+        for (const FieldDifference &difference : outcome.differences)
+            PrintError(where + DifferenceLine(difference));
+        return true;
+    }
+    PrintError(where + WithConsequence(text, consequence));
+    return true;
+}
+
+// A write or the erase, on the slot or on every slot with a unit address (several units at
+// once), on the engine that runs jobs for the window too. The file is not changed.
+int RunUnitJob(const CliRequest &request, int job, const QString &consequence)
 {
     const std::unique_ptr<TControllersConfig> store = LoadStore(request.file, false, nullptr);
     if (!store)
         return ExitUsage;
-    if (!CheckUnitAddress(*store, request.file, request.slot))
-        return ExitUsage;
-
-    // Item 9 of the addresses tells the unit its position: the current slot.
-    store->SetCurrentIndex(request.slot);
-    if (job == JobWriteClock && request.now)
-        store->SetClock(QDateTime::currentDateTime());
-
-    const QString host = store->ip_address();
-    const quint16 port = store->ip_port();
-    const QString where = SlotText(request.file, request.slot) + QStringLiteral(": ");
-    LinkClient client;
-    if (!client.Connect(host, port)) {
-        PrintError(where + client.ErrorText());
-        return ExitUnitFailed;
+    QList<BatchUnit> units;
+    if (request.allSlots) {
+        units = UnitsOfSite(*store, job);
+    } else {
+        if (!CheckUnitAddress(*store, request.file, request.slot))
+            return ExitUsage;
+        const ControllerRecord &record = store->Record(request.slot);
+        units.append({request.slot, record.ip_address.Text(), record.ip_port, {job}});
     }
 
     ProgressBar bar;
-    int steps = 0;
-    const JobSteps jobSteps = StepsOfJob(job);
-    const bool verify = !request.noVerify && jobSteps.writes;
-    int stepsTotal = jobSteps.Items();
-    if (verify) {
-        for (const WireSection &section : jobSteps.Sections())
-            stepsTotal += section.itemsRead;
-    }
-    JobProgressFunction progress;
-    if (bar.Enabled()) {
-        progress = [&](const QString &section, int item, int itemTotal) {
-            ++steps;
-            bar.Show(stepsTotal > 0 ? double(steps) / stepsTotal : 1.0, section, item, itemTotal);
-        };
-    }
-    LinkFrame frame;
-    JobOutcome outcome = RunLinkJob(job, *store, client, frame, progress);
-    client.Disconnect();
-    if (verify)
-        VerifyCompletedWrite(outcome, store->CurrentRecord(), host, port, {}, nullptr, progress);
+    const QList<BatchUnitStatus> results =
+        RunUnitBatch(*store, units, BatchOptionsOf(request),
+                     BatchProgress(bar, QStringLiteral("Zapísané jednotky")));
     bar.Clear();
 
-    // The differences, every one of them, come on lines of their own below.
-    JobOutcome told = outcome;
-    told.differences.clear();
-    const JobOutcomeText text = DescribeJobOutcome(told, UnitText(host, port));
-    if (text.IsEmpty())
-        return ExitSuccess;
-    if (!text.stopped && !text.failed && outcome.unansweredItems == 0) {
-        // Neither confirmed nor failed: the unit moved to its new own address.
-        PrintError(where + text.sentences.join(u' '));
-        return ExitSuccess;
+    bool failed = false;
+    for (const BatchUnitStatus &result : results) {
+        const QString where = SlotText(request.file, result.unit.slot) + QStringLiteral(": ");
+        failed = TellJobResult(where, result, consequence) || failed;
     }
-    if (outcome.check == JobOutcome::WriteCheck::Differs) {
-        PrintError(where + text.sentences.join(u' '));
-        for (const FieldDifference &difference : outcome.differences)
-            PrintError(where + DifferenceLine(difference));
-        return ExitUnitFailed;
-    }
-    const QString consequence = job == JobEraseLog
-                                    ? QStringLiteral("záznam výkonu nemusí byť zmazaný")
-                                    : QStringLiteral("zápis nemusí byť úplný");
-    PrintError(where + WithConsequence(text.sentences.join(u' '), consequence));
-    return ExitUnitFailed;
+    return failed ? ExitUnitFailed : ExitSuccess;
 }
 
 int Report(const CliRequest &request)
@@ -461,34 +447,9 @@ int Diff(const CliRequest &request)
     return differs ? ExitDiffers : ExitSuccess;
 }
 
-// The section to every slot with a unit address, several units at once. The file is not
-// changed.
-int WriteAll(const CliRequest &request)
-{
-    const std::unique_ptr<TControllersConfig> store = LoadStore(request.file, false, nullptr);
-    if (!store)
-        return ExitUsage;
-
-    ProgressBar bar;
-    const QList<BatchUnitStatus> results =
-        RunUnitBatch(*store, UnitsOfSite(*store, request.job), BatchOptionsOf(request),
-                     BatchProgress(bar, QStringLiteral("Zapísané jednotky")));
-    bar.Clear();
-
-    bool failed = false;
-    for (const BatchUnitStatus &result : results) {
-        if (result.state == BatchUnitState::Done)
-            continue;
-        failed = true;
-        PrintError(SlotText(request.file, result.unit.slot) + QStringLiteral(": ") +
-                   WriteFailureText(result));
-    }
-    return failed ? ExitUnitFailed : ExitSuccess;
-}
-
 int Write(const CliRequest &request)
 {
-    return request.allSlots ? WriteAll(request) : RunJob(request, request.job);
+    return RunUnitJob(request, request.job, QStringLiteral("zápis nemusí byť úplný"));
 }
 
 // The units found go into free slots of the file, those already in it by address stay as they
@@ -557,7 +518,7 @@ int Scan(const CliRequest &request)
 
 int EraseLog(const CliRequest &request)
 {
-    return RunJob(request, JobEraseLog);
+    return RunUnitJob(request, JobEraseLog, QStringLiteral("záznam výkonu nemusí byť zmazaný"));
 }
 
 // --jobs counts units, so it goes with all alone.
@@ -651,9 +612,9 @@ QString WriteHelp()
         "nenastavený dátum (jednotka si ponechá svoj) a čas 00:00:00.\n"
         "\n"
         "Po zápise sa časť z jednotky prečíta cez nové spojenie (na tej istej adrese\n"
-        "a porte) a porovná so súborom; rozdielne polia sa vypíšu. Ak jednotka po\n"
-        "zápise adries dostala novú vlastnú adresu a na pôvodnej už nie je, zápis sa\n"
-        "neoverí a vypíše sa poznámka.\n"
+        "a porte) a porovná so súborom; rozdielne polia sa vypíšu, každé na samostatnom\n"
+        "riadku. Ak jednotka po zápise adries dostala novú vlastnú adresu a na pôvodnej\n"
+        "už nie je, zápis sa neoverí a vypíše sa poznámka.\n"
         "\n"
         "  --now        pri časti clock pošle dátum a čas tohto počítača (pri all\n"
         "               každej jednotke v okamihu, keď sa začne jej zápis)\n"
