@@ -4,6 +4,7 @@
 #include "ControllersConfig.h"
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
+#include "FirmwareVersion.h"
 #include "FixedLayout.h"
 #include "SiteModel.h"
 
@@ -71,11 +72,6 @@ EntryEdit *AddressPage::AddEdit(const char *name, int x, int y, int width, int m
     return edit;
 }
 
-QString AddressPage::VersionText(int major, int minor)
-{
-    return QStringLiteral("%1.%2").arg(major, 3).arg(minor, 3, 10, QLatin1Char('0'));
-}
-
 void AddressPage::OnAddressPageShow()
 {
     TControllersConfig &store = frame.Store();
@@ -87,7 +83,8 @@ void AddressPage::OnAddressPageShow()
     EditGateway->setText(store.gateway());
     EditDNS->setText(store.dns());
     EditDNS2->setText(store.dns2());
-    EditVersion->setText(VersionText(store.version_major(), store.version_minor()));
+    EditVersion->setText(
+        FirmwareVersionText(store.version_major(), store.version_minor(), VersionStyle::Aligned));
     frame.EndPageShow();
 }
 

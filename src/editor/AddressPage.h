@@ -19,9 +19,6 @@ public:
     void OnEditLocationExit();
     void OnEditIpAddressExit(EntryEdit *edit);
 
-    // "%3d.%03d": major right-aligned in three places, minor with three digits.
-    static QString VersionText(int major, int minor);
-
 private:
     EntryEdit *AddEdit(const char *name, int x, int y, int width, int maxLength);
 

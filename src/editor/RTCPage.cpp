@@ -1,5 +1,6 @@
 #include "RTCPage.h"
 
+#include "CalendarNames.h"
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
 #include "FixedLayout.h"
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
+
+#include <array>
 
 namespace {
 
@@ -49,21 +52,24 @@ QStringList NumberItems(int first, int last, int step, int width)
     return items;
 }
 
+template <std::size_t N> QStringList Items(const std::array<QStringView, N> &names)
+{
+    QStringList items;
+    for (const QStringView name : names)
+        items << name.toString();
+    return items;
+}
+
 QStringList PartItems(RTCPage::RulePart part)
 {
     switch (part) {
     case RTCPage::RulePart::Month:
-        return {QStringLiteral("Január"),  QStringLiteral("Február"),  QStringLiteral("Marec"),
-                QStringLiteral("Apríl"),   QStringLiteral("Máj"),      QStringLiteral("Jún"),
-                QStringLiteral("Júl"),     QStringLiteral("August"),   QStringLiteral("September"),
-                QStringLiteral("Október"), QStringLiteral("November"), QStringLiteral("December")};
+        return Items(MonthNames);
     case RTCPage::RulePart::Day:
         return {QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3."),
                 QStringLiteral("4."), QStringLiteral("5.")};
     case RTCPage::RulePart::WeekDay:
-        return {QStringLiteral("Pondelok"), QStringLiteral("Utorok"), QStringLiteral("Streda"),
-                QStringLiteral("Štvrtok"),  QStringLiteral("Piatok"), QStringLiteral("Sobota"),
-                QStringLiteral("Nedeľa")};
+        return Items(WeekdayNames);
     case RTCPage::RulePart::Hour:
         return NumberItems(0, 23, 1, 1);
     case RTCPage::RulePart::Minute:
@@ -72,7 +78,6 @@ QStringList PartItems(RTCPage::RulePart part)
     return {};
 }
 
-// The box lists Monday first; the rule counts from Sunday (0).
 int ItemOfPart(RTCPage::RulePart part, const TransitionRule &rule)
 {
     switch (part) {
@@ -81,7 +86,7 @@ int ItemOfPart(RTCPage::RulePart part, const TransitionRule &rule)
     case RTCPage::RulePart::Day:
         return rule.day - 1;
     case RTCPage::RulePart::WeekDay:
-        return (rule.weekday + 6) % 7;
+        return WeekdayNameIndex(rule.weekday);
     case RTCPage::RulePart::Hour:
         return rule.hour;
     case RTCPage::RulePart::Minute:
@@ -100,7 +105,7 @@ void StorePart(TControllersConfig &store, Rule rule, RTCPage::RulePart part, int
         store.set_rule_day(rule, quint16(item + 1));
         break;
     case RTCPage::RulePart::WeekDay:
-        store.set_rule_weekday(rule, quint16((item + 1) % 7));
+        store.set_rule_weekday(rule, quint16(WeekdayOfNameIndex(item)));
         break;
     case RTCPage::RulePart::Hour:
         store.set_rule_hour(rule, quint16(item));

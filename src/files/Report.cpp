@@ -1,8 +1,8 @@
 #include "Report.h"
 
+#include "CalendarNames.h"
+#include "FirmwareVersion.h"
 #include "RouteLineText.h"
-
-#include <array>
 
 namespace {
 
@@ -10,13 +10,9 @@ constexpr qsizetype SeparatorLength = 102; // two unit-table entries of 51 chara
 constexpr qsizetype LabelWidth = 15;
 constexpr qsizetype ValueWidth = 36;
 
-constexpr std::array<QStringView, 12> MonthNames = {
-    u"Január   ", u"Február  ", u"Marec    ", u"Apríl    ", u"Máj      ", u"Jún      ",
-    u"Júl      ", u"August   ", u"September", u"Október  ", u"November ", u"December "};
-
-// Monday first; a stored weekday w (0 = Sunday) is name (w + 6) mod 7.
-constexpr std::array<QStringView, 7> WeekdayNames = {
-    u"Pondelok", u"Utorok  ", u"Streda  ", u"Štvrtok ", u"Piatok  ", u"Sobota  ", u"Nedeľa  "};
+// The report lines its names up in columns.
+constexpr qsizetype MonthWidth = LongestName(MonthNames);
+constexpr qsizetype WeekdayWidth = LongestName(WeekdayNames);
 
 // Shown for values no table has a name for.
 constexpr QStringView Unknown = u"???";
@@ -33,15 +29,15 @@ QString Padded(QStringView text, qsizetype width)
 
 QString MonthName(quint16 month)
 {
-    if (month < 1 || month > MonthNames.size())
-        return Padded(Unknown, MonthNames[0].size());
-    return MonthNames[month - 1].toString();
+    const bool known = month >= 1 && month <= MonthNames.size();
+    return Padded(known ? MonthNames[month - 1] : Unknown, MonthWidth);
 }
 
 QString RuleLine(QStringView label, const TransitionRule &rule)
 {
-    return label + QString::asprintf(" %d. ", rule.day) + WeekdayNames[(rule.weekday + 6) % 7] +
-           u" - " + MonthName(rule.month) + QString::asprintf("   %d:%02d", rule.hour, rule.minute);
+    return label + QString::asprintf(" %d. ", rule.day) +
+           Padded(WeekdayNames[WeekdayNameIndex(rule.weekday)], WeekdayWidth) + u" - " +
+           MonthName(rule.month) + QString::asprintf("   %d:%02d", rule.hour, rule.minute);
 }
 
 QString UnitTableEntryText(const TControllersConfig &store, const ControllerRecord &unit, int k)
@@ -92,7 +88,7 @@ QStringList UnitLines(const TControllersConfig &store, int slot, const QDateTime
     lines << ReportTitle.toString() << QString() << QString() << QStringLiteral("Riadiaca jednotka")
           << QString();
     lines << Padded(u"Verzia:", LabelWidth) +
-                 QString::asprintf("%d.%03d", unit.version_major, unit.version_minor);
+                 FirmwareVersionText(unit.version_major, unit.version_minor);
     lines << Padded(u"Názov:", LabelWidth) + unit.location.Text();
     lines << separator;
 

@@ -1,6 +1,7 @@
 #include "UnitScan.h"
 
 #include "ControllersConfig.h"
+#include "FirmwareVersion.h"
 #include "LinkCatalogue.h"
 #include "LinkClient.h"
 #include "LinkFrame.h"
@@ -20,7 +21,7 @@
 
 QString FoundUnit::VersionText() const
 {
-    return QStringLiteral("%1.%2").arg(versionMajor).arg(versionMinor, 3, 10, QLatin1Char('0'));
+    return FirmwareVersionText(versionMajor, versionMinor);
 }
 
 namespace {

@@ -17,7 +17,7 @@ struct FoundUnit
     quint8 versionMajor = 0;
     quint8 versionMinor = 0;
     QString name; // location
-    // "%d.%03d"
+    // As lines of text give it: "3.007".
     QString VersionText() const;
 };
 

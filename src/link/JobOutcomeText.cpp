@@ -62,6 +62,11 @@ QString DifferenceLine(const FieldDifference &difference)
         .arg(difference.field, Shown(difference.fileValue), Shown(difference.unitValue));
 }
 
+QString UnansweredItemsText(const QString &who, int unansweredItems)
+{
+    return QStringLiteral("%1 neodpovedala na niektoré položky (%2)").arg(who).arg(unansweredItems);
+}
+
 QString UnitLabel(const QString &name, const QString &host, quint16 port)
 {
     if (name.isEmpty())

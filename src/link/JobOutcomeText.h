@@ -25,6 +25,10 @@ inline constexpr QStringView JobNotCompleted = u"Úloha nebola dokončená.";
 // A unit as the messages name it: „name“ (address:port), or address:port without a name.
 QString UnitLabel(const QString &name, const QString &host, quint16 port);
 
+// A read that reached its end with items left unanswered: "<who> neodpovedala na niektoré položky
+// (3)", `who` naming the unit and, where it matters, when ("jednotka pri čítaní späť").
+QString UnansweredItemsText(const QString &who, int unansweredItems);
+
 // Of a write's differences, this many lines are listed; the rest are counted.
 inline constexpr int DifferenceLinesShown = 10;
 

@@ -2,6 +2,7 @@
 
 #include "CcfElements.h"
 #include "ControllersConfig.h"
+#include "JobOutcomeText.h"
 #include "LinkCatalogue.h"
 #include "LinkClient.h"
 #include "RouteSource.h"
@@ -167,8 +168,8 @@ QString IncompleteReadText(const JobOutcome &read)
             ? QString()
             : QStringLiteral(" (časť „%1“, položka %2)").arg(read.section).arg(read.item);
     if (read.completed) {
-        return QStringLiteral("jednotka pri čítaní späť neodpovedala na niektoré položky (%1)")
-            .arg(read.unansweredItems);
+        return UnansweredItemsText(QStringLiteral("jednotka pri čítaní späť"),
+                                   read.unansweredItems);
     }
     switch (read.reason) {
     case JobOutcome::StopReason::NoAnswer:

@@ -19,7 +19,7 @@ int TControllersConfig::FindByAddress(QStringView ipAddress)
 int TControllersConfig::FirstFreeSlot()
 {
     for (int i = 0; i < SlotCount; ++i) {
-        if (records[i].ip_address.IsEmpty()) {
+        if (!records[i].HoldsUnit()) {
             currentIndex = i;
             return i;
         }

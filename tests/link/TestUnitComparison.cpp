@@ -92,6 +92,7 @@ private Q_SLOTS:
     void differencesAsAWriteWouldChangeTheUnit();
     void writeIsReadBack_data();
     void writeIsReadBack();
+    void readBackLeavingItemsUnansweredFailsTheWrite();
 };
 
 void TestUnitComparison::differencesAsAWriteWouldChangeTheUnit_data()
@@ -272,6 +273,37 @@ void TestUnitComparison::writeIsReadBack()
     if (check == int(JobOutcome::WriteCheck::NotVerified))
         QVERIFY2(outcome.checkDetail.contains(ownAddress), qPrintable(outcome.checkDetail));
     QCOMPARE(unit.AcceptedConnections(), 2 - int(move));
+}
+
+void TestUnitComparison::readBackLeavingItemsUnansweredFailsTheWrite()
+{
+    // The unit keeps one logger item to itself, in the write and in the read that checks it.
+    UnitSimulator unit;
+    QVERIFY(unit.Listen());
+    unit.SetSilent({{SectionLogger, 5}});
+    auto store = std::make_unique<TControllersConfig>();
+    FillComparable(*store);
+    LinkTimeouts timeouts;
+    timeouts.ExchangeMs = 300;
+
+    JobOutcome outcome;
+    const quint16 port = unit.Port();
+    OnThread([&] {
+        LinkClient client(timeouts);
+        if (!client.Connect(QStringLiteral("127.0.0.1"), port))
+            return;
+        LinkFrame frame;
+        outcome = RunLinkJob(JobWriteLogger, *store, client, frame);
+        client.Disconnect();
+        VerifyCompletedWrite(outcome, store->CurrentRecord(), QStringLiteral("127.0.0.1"), port,
+                             timeouts);
+    });
+
+    QVERIFY(outcome.completed);
+    QCOMPARE(outcome.unansweredItems, 1);
+    QCOMPARE(int(outcome.check), int(JobOutcome::WriteCheck::Unreachable));
+    QCOMPARE(outcome.checkDetail,
+             QStringLiteral("jednotka pri čítaní späť neodpovedala na niektoré položky (1)"));
 }
 
 QTEST_GUILESS_MAIN(TestUnitComparison)

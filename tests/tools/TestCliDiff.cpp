@@ -2,6 +2,7 @@
 
 #include "CliTestSupport.h"
 #include "FilledStore.h"
+#include "LinkFrame.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,11 +90,13 @@ void TestCliDiff::diffOfOneSlot_data()
     QTest::addColumn<UnitChange>("change");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("told"); // the end of the error line, when the unit is not compared
 
-    QTest::newRow("equal") << UnitChange([](UnitSimulator &) {}) << 0 << QStringList();
+    QTest::newRow("equal") << UnitChange([](UnitSimulator &) {}) << 0 << QStringList() << "";
     QTest::newRow("one difference")
         << UnitChange([](UnitSimulator &unit) { unit.Unit().set_mask(u"255.0.0.0"); }) << 1
-        << QStringList{QStringLiteral("6\t%1\tmask\t255.255.255.24\t255.0.0.0").arg(Addresses)};
+        << QStringList{QStringLiteral("6\t%1\tmask\t255.255.255.24\t255.0.0.0").arg(Addresses)}
+        << "";
     QTest::newRow("two sections, in the order of the wire")
         << UnitChange([](UnitSimulator &unit) {
                unit.Unit().set_max_powers(3, 1);
@@ -102,10 +105,15 @@ void TestCliDiff::diffOfOneSlot_data()
         << 1
         << QStringList{QStringLiteral("6\t%1\tlocation\tJednotka č. 6 – Žilina, hala B\tIná")
                            .arg(Addresses),
-                       QStringLiteral("6\t%1\tmax_powers[3]\t36\t1").arg(Logger)};
+                       QStringLiteral("6\t%1\tmax_powers[3]\t36\t1").arg(Logger)}
+        << "";
     QTest::newRow("connection dropped")
-        << UnitChange([](UnitSimulator &unit) { unit.SetDisconnectAfter(5); }) << 3
-        << QStringList();
+        << UnitChange([](UnitSimulator &unit) { unit.SetDisconnectAfter(5); }) << 3 << QStringList()
+        << "Jednotka nebola porovnaná.";
+    // Slow: the item goes unanswered for the whole exchange time-out.
+    QTest::newRow("an item left unanswered") << UnitChange([](UnitSimulator &unit) {
+        unit.SetSilent({{SectionLogger, 5}});
+    }) << 3 << QStringList() << "neodpovedala na niektoré položky (1). Jednotka nebola porovnaná.";
 }
 
 void TestCliDiff::diffOfOneSlot()
@@ -113,6 +121,7 @@ void TestCliDiff::diffOfOneSlot()
     QFETCH(UnitChange, change);
     QFETCH(int, exitCode);
     QFETCH(QStringList, lines);
+    QFETCH(QString, told);
 
     PrepareSite({units[0]->Port()});
     WriteAll(6);
@@ -125,7 +134,11 @@ void TestCliDiff::diffOfOneSlot()
     QCOMPARE(QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts), lines);
     if (exitCode == 3) {
         QCOMPARE(run.ErrorLines().size(), 1);
-        QVERIFY2(run.ErrorLines()[0].contains(QStringLiteral("pozícia 6: ")), run.err.constData());
+        const QString line = run.ErrorLines()[0];
+        QVERIFY2(line.contains(QStringLiteral("pozícia 6: ")), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral(" 127.0.0.1:%1 ").arg(units[0]->Port())),
+                 qPrintable(line));
+        QVERIFY2(line.endsWith(told), qPrintable(line));
     } else {
         QCOMPARE(run.err, QByteArray());
         // Read only: no write was opened.

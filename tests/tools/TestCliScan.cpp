@@ -124,29 +124,34 @@ void TestCliScan::scanListsTheUnitsThatAnswer()
 
     const auto site = LoadSite(path);
     QVERIFY(site);
-    // Where each unit is expected: slot and the name it keeps; -1 not in the file.
+    // Where each unit is expected: slot, the name and own address it has there; -1 not in the
+    // file.
     struct Placed
     {
         int slot;
         QString name;
+        QString ownAddress;
     };
     std::vector<Placed> expected;
     switch (addTo) {
     case AddTo::NewFile:
-        expected = {{0, QStringLiteral("Rozvádzač č. 1")},
-                    {1, QStringLiteral("Rozvádzač č. 2")},
-                    {2, QStringLiteral("Rozvádzač č. 3")}};
+        expected = {{0, QStringLiteral("Rozvádzač č. 1"), QStringLiteral("10.20.0.1")},
+                    {1, QStringLiteral("Rozvádzač č. 2"), QStringLiteral("10.20.0.2")},
+                    {2, QStringLiteral("Rozvádzač č. 3"), QStringLiteral("10.20.0.3")}};
         break;
     case AddTo::FileWithOneOfThem:
-        expected = {{1, QStringLiteral("Rozvádzač č. 1")},
-                    {5, QStringLiteral("Stará")},
-                    {2, QStringLiteral("Rozvádzač č. 3")}};
+        // The slot already there keeps what the file says, its own address (none) too.
+        expected = {{1, QStringLiteral("Rozvádzač č. 1"), QStringLiteral("10.20.0.1")},
+                    {5, QStringLiteral("Stará"), QString()},
+                    {2, QStringLiteral("Rozvádzač č. 3"), QStringLiteral("10.20.0.3")}};
         break;
     default:
-        expected = {{33, QStringLiteral("Rozvádzač č. 1")}, {-1, {}}, {-1, {}}};
+        expected = {{33, QStringLiteral("Rozvádzač č. 1"), QStringLiteral("10.20.0.1")},
+                    {-1, {}, {}},
+                    {-1, {}, {}}};
         break;
     }
-    QStringList changedSlots;
+    QList<int> addedSlots;
     for (int n = 0; n < 3; ++n) {
         const Placed &unit = expected[std::size_t(n)];
         if (unit.slot < 0) {
@@ -157,13 +162,17 @@ void TestCliScan::scanListsTheUnitsThatAnswer()
         QCOMPARE(record.ip_address.Text(), UnitHost(n));
         QCOMPARE(record.ip_port, port);
         QCOMPARE(record.location.Text(), unit.name);
+        QCOMPARE(record.cu_ip_addr.Text(), unit.ownAddress);
+        if (before->Record(unit.slot).ip_address.Text() != UnitHost(n))
+            addedSlots << unit.slot;
     }
     // Nothing else of the file changed.
     for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
         QStringList differences = FileFieldDifferences(site->Record(slot), before->Record(slot));
-        differences.removeAll(QStringLiteral("ip_address"));
-        differences.removeAll(QStringLiteral("ip_port"));
-        differences.removeAll(QStringLiteral("location"));
+        if (addedSlots.contains(slot)) {
+            for (const char *field : {"ip_address", "ip_port", "location", "cu_ip_addr"})
+                differences.removeAll(QString::fromLatin1(field));
+        }
         QCOMPARE(differences, QStringList());
     }
     if (exitCode == 0) {

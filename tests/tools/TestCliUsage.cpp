@@ -60,6 +60,7 @@ void TestCliUsage::usageErrorIsRefused_data()
     row("read --host with three numbers", "read SITE 0 --host 192.168.1");
     row("read --host= empty", "read SITE 0 --host=");
     row("read --host without its value", "read SITE 0 --host");
+    row("read --port 0", "read SITE 0 --port 0");
     row("read --port above 65535", "read SITE 0 --port 65536");
     row("read --port negative", "read SITE 0 --port=-1");
     row("read --port not a number", "read SITE 0 --port http");
@@ -186,7 +187,7 @@ void TestCliUsage::helpOnEveryCommand_data()
 
     QTest::newRow("program") << QStringList{QStringLiteral("--help")}
                              << "Použitie: lumivar-cli PRÍKAZ";
-    for (const char *command : {"read", "write", "erase-log", "report", "list", "scan"}) {
+    for (const char *command : {"read", "write", "diff", "erase-log", "report", "list", "scan"}) {
         QTest::newRow(command)
             << QStringList{QString::fromLatin1(command), QStringLiteral("-h")}
             << QStringLiteral("Použitie: lumivar-cli %1 ").arg(QString::fromLatin1(command));
@@ -204,7 +205,10 @@ void TestCliUsage::helpOnEveryCommand()
     const CliRun run = RunCli(arguments);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
-    QVERIFY2(QString::fromUtf8(run.out).startsWith(usage), run.out.constData());
+    const QString help = QString::fromUtf8(run.out);
+    QVERIFY2(help.startsWith(usage), run.out.constData());
+    // Numbers such as the default port are filled in, none is left as a placeholder.
+    QVERIFY2(!help.contains(u'%'), run.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliUsage)

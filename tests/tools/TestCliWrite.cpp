@@ -32,8 +32,9 @@ private Q_SLOTS:
     void writeAllWritesEveryUnitOfTheSite();
 
 private:
-    // A file whose slot 6 (every value set) points at the unit.
-    void PrepareSite(const UnitSimulator &unit, quint16 port = 0);
+    // A file whose slot 6 (every value set) points at the unit; when `alone`, no other slot holds
+    // a unit.
+    void PrepareSite(const UnitSimulator &unit, quint16 port = 0, bool alone = false);
     LinkFrame ReceivedItem(const UnitSimulator &unit, int section, int item) const;
 
     static constexpr int Slot = 6;
@@ -49,10 +50,14 @@ void TestCliWrite::init()
     path = dir.filePath(QStringLiteral("site.ccf"));
 }
 
-void TestCliWrite::PrepareSite(const UnitSimulator &unit, quint16 port)
+void TestCliWrite::PrepareSite(const UnitSimulator &unit, quint16 port, bool alone)
 {
     store = StartupStore();
     FillAllSlots(*store);
+    for (int slot = 0; alone && slot < TControllersConfig::SlotCount; ++slot) {
+        store->SetCurrentIndex(slot);
+        store->set_ip_address(u"");
+    }
     PointAt(*store, Slot, unit);
     if (port != 0) {
         store->SetCurrentIndex(Slot);
@@ -183,21 +188,27 @@ void TestCliWrite::failedJobIsReported_data()
 {
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<int>("disconnectAfter"); // 0: the connection is refused
+    QTest::addColumn<QString>("ending");      // how the line ends: what the failure means
 
     const QStringList routing = {QStringLiteral("write"), QStringLiteral("routing")};
     const QStringList erase = {QStringLiteral("erase-log")};
-    QTest::newRow("write, refused") << routing << 0;
-    QTest::newRow("write, dropped at the opening") << routing << 1;
-    QTest::newRow("write, dropped in the route table") << routing << 60;
-    QTest::newRow("write, dropped at the closing frame") << routing << 163;
-    QTest::newRow("erase, refused") << erase << 0;
-    QTest::newRow("erase, dropped") << erase << 1;
+    // Nothing reached a unit that refused: the connection's reason says it all.
+    const QString refused = QStringLiteral(": spojenie bolo odmietnuté");
+    const QString written = QStringLiteral(". Zápis nemusí byť úplný.");
+    QTest::newRow("write, refused") << routing << 0 << refused;
+    QTest::newRow("write, dropped at the opening") << routing << 1 << written;
+    QTest::newRow("write, dropped in the route table") << routing << 60 << written;
+    QTest::newRow("write, dropped at the closing frame") << routing << 163 << written;
+    QTest::newRow("erase, refused") << erase << 0 << refused;
+    QTest::newRow("erase, dropped")
+        << erase << 1 << QStringLiteral(". Záznam výkonu nemusí byť zmazaný.");
 }
 
 void TestCliWrite::failedJobIsReported()
 {
     QFETCH(QStringList, command);
     QFETCH(int, disconnectAfter);
+    QFETCH(QString, ending);
 
     const auto unit = StartUnit();
     QVERIFY(unit);
@@ -214,6 +225,7 @@ void TestCliWrite::failedJobIsReported()
              run.err.constData());
     QVERIFY2(run.ErrorLines()[0].contains(QStringLiteral("127.0.0.1:%1").arg(port)),
              run.err.constData());
+    QVERIFY2(run.ErrorLines()[0].endsWith(ending), run.err.constData());
     QCOMPARE(unit->AppliedWrites(), 0);
     QCOMPARE(unit->EraseCount(), 0);
     QCOMPARE(FileBytes(path), fileBefore);
@@ -221,6 +233,7 @@ void TestCliWrite::failedJobIsReported()
 
 void TestCliWrite::writeIsReadBack_data()
 {
+    QTest::addColumn<QString>("slot"); // the slot, or all: one way to write and to tell
     QTest::addColumn<QString>("section");
     QTest::addColumn<bool>("noVerify");
     QTest::addColumn<bool>("ignoreWrites");
@@ -229,20 +242,26 @@ void TestCliWrite::writeIsReadBack_data()
     QTest::addColumn<QStringList>("told"); // what the error lines hold, in order
     QTest::addColumn<int>("connections");
 
-    QTest::newRow("unit keeps nothing")
-        << "logger" << false << true << false << 1
-        << QStringList{"neobsahuje zapísané hodnoty:", "active: zapísané 0, v jednotke 1",
-                       "max_powers[0]: zapísané 6, v jednotke 0"}
-        << 2;
-    QTest::newRow("unit keeps nothing, not verified")
-        << "logger" << true << true << false << 0 << QStringList() << 1;
-    QTest::newRow("unit moved to its new address")
-        << "addresses" << false << false << true << 0
-        << QStringList{"nebol overený: jednotka má novú vlastnú adresu 192.168.6.134"} << 1;
+    for (const QString &slot : {QString::number(Slot), QStringLiteral("all")}) {
+        const auto row = [&slot](const char *name) -> QTestData & {
+            return QTest::addRow("%s, %s", name, qPrintable(slot)) << slot;
+        };
+        row("unit keeps nothing") << "logger" << false << true << false << 1
+                                  << QStringList{"neobsahuje zapísané hodnoty:",
+                                                 "active: zapísané 0, v jednotke 1",
+                                                 "max_powers[0]: zapísané 6, v jednotke 0"}
+                                  << 2;
+        row("unit keeps nothing, not verified")
+            << "logger" << true << true << false << 0 << QStringList() << 1;
+        row("unit moved to its new address")
+            << "addresses" << false << false << true << 0
+            << QStringList{"nebol overený: jednotka má novú vlastnú adresu 192.168.6.134"} << 1;
+    }
 }
 
 void TestCliWrite::writeIsReadBack()
 {
+    QFETCH(QString, slot);
     QFETCH(QString, section);
     QFETCH(bool, noVerify);
     QFETCH(bool, ignoreWrites);
@@ -258,9 +277,9 @@ void TestCliWrite::writeIsReadBack()
     unit->Unit().set_active(1);
     for (int i = 0; i < LuminaireCount; ++i)
         unit->Unit().set_max_powers(i, 0);
-    PrepareSite(*unit);
+    PrepareSite(*unit, 0, true);
 
-    QStringList arguments = {QStringLiteral("write"), path, QString::number(Slot), section};
+    QStringList arguments = {QStringLiteral("write"), path, slot, section};
     if (noVerify)
         arguments << QStringLiteral("--no-verify");
     const CliRun run = RunCli(arguments);

@@ -114,12 +114,39 @@ void TestUnitSimConfig::countStartsUnitsOnConsecutiveAddresses_data()
                        QStringLiteral("192.168.1.12\tKancelárie 2. NP"),
                        QStringLiteral("127.0.0.73\tJednotka 3"),
                        QStringLiteral("127.0.0.74\tJednotka 4")};
+    // "SITE": slot 1 has only its own address, slot 2 nothing, slot 3 only an address to reach
+    // it at. A slot describes a unit either way.
+    QTest::newRow("slots with one address or the other")
+        << QStringList{QStringLiteral("--config"), QStringLiteral("SITE")}
+        << QStringList{QStringLiteral("10.9.0.1\tObe adresy"),
+                       QStringLiteral("10.9.0.2\tLen vlastná adresa"),
+                       QStringLiteral("127.0.0.73\tJednotka 3"), QStringLiteral("\tLen spojenie")};
 }
 
 void TestUnitSimConfig::countStartsUnitsOnConsecutiveAddresses()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, found);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString site = dir.filePath(QStringLiteral("site.ccf"));
+    if (arguments.contains(QStringLiteral("SITE"))) {
+        auto store = StartupStore();
+        store->set_ip_address(u"127.0.0.1");
+        store->set_cu_ip_addr_plain(u"10.9.0.1");
+        store->set_location(u"Obe adresy");
+        store->SetCurrentIndex(1);
+        store->set_cu_ip_addr_plain(u"10.9.0.2");
+        store->set_location(u"Len vlastná adresa");
+        store->SetCurrentIndex(2);
+        store->set_location(u"Bez adresy");
+        store->SetCurrentIndex(3);
+        store->set_ip_address(u"127.0.0.2");
+        store->set_location(u"Len spojenie");
+        QVERIFY(SaveSite(*store, site));
+        arguments.replaceInStrings(QStringLiteral("SITE"), site);
+    }
 
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost, 0));

@@ -3,9 +3,11 @@
 #include "ControllersConfig.h"
 #include "LinkJob.h"
 #include "UnitBatch.h"
+#include "UnitPort.h"
 #include "UnitScan.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -63,11 +65,11 @@ constexpr std::array<OptionSpec, 7> Options = {{
      }},
     {CliOptionPort, u"--port", true,
      [](CliRequest &request, const QString &value) {
-         quint32 port = 0;
-         if (!DecimalNumber(value, 65535, port))
-             return QStringLiteral("„%1“ nie je platný port (číslo 0 až 65535)").arg(value);
+         const std::optional<quint16> port = UnitPortFromText(value);
+         if (!port)
+             return QStringLiteral("„%1“ nie je platný port (číslo 1 až 65535)").arg(value);
          request.hasPort = true;
-         request.port = quint16(port);
+         request.port = *port;
          return QString();
      }},
     {CliOptionNow, u"--now", false,

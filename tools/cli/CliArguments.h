@@ -70,7 +70,7 @@ struct CliCommandSpec
     // Its entry in the general help: the synopsis, and what it does ('\n' between lines).
     QStringView synopsis;
     QStringView summary;
-    QStringView help; // its own help, "--help" after the command
+    QString (*help)() = nullptr; // its own help, "--help" after the command
     int (*run)(const CliRequest &request) = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "ConfigurationFile.h"
 #include "ControllersConfig.h"
+#include "UnitPort.h"
 #include "UnitSimulator.h"
 
 #include <QCommandLineParser>
@@ -66,9 +67,12 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("A simulated Lumivar control unit: answers the 37-byte frames over TCP."));
     parser.addHelpOption();
-    const QCommandLineOption listen(QStringLiteral("listen"),
-                                    QStringLiteral("Address and port (default 127.0.0.1:50000)."),
-                                    QStringLiteral("ADDR:PORT"), QStringLiteral("127.0.0.1:50000"));
+    const QString defaultListen = QStringLiteral("127.0.0.1:%1").arg(DefaultUnitPort);
+    const QCommandLineOption listen(
+        QStringLiteral("listen"),
+        QStringLiteral("Address and port (default %1; port 0 takes a free one).")
+            .arg(defaultListen),
+        QStringLiteral("ADDR:PORT"), defaultListen);
     const QCommandLineOption latency(QStringLiteral("latency"),
                                      QStringLiteral("Wait MS before every reply."),
                                      QStringLiteral("MS"));
@@ -183,11 +187,13 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s%s\n", qPrintable(prefix), qPrintable(line));
         });
 
-        // The slot --slot names is taken as it is; those after it only when they hold a unit.
+        // The slot --slot names is taken as it is; those after it only when they describe a
+        // unit: one the site reaches, or one given its own address but no address to reach it
+        // at yet, which a simulated unit can still play.
         const int unitSlot = firstSlot + i;
         const bool fromFile = parser.isSet(config) && unitSlot < slotsRead &&
-                              (i == 0 || !file->Record(unitSlot).cu_ip_addr.IsEmpty() ||
-                               !file->Record(unitSlot).ip_address.IsEmpty());
+                              (i == 0 || file->Record(unitSlot).HoldsUnit() ||
+                               !file->Record(unitSlot).cu_ip_addr.IsEmpty());
         if (fromFile) {
             // The unit answers from the store's current record, so the whole file goes into the
             // unit's store and the slot becomes current; its clock keeps running from the host's.

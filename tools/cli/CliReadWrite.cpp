@@ -1,0 +1,192 @@
+#include "CliReadWrite.h"
+
+#include "CliArguments.h"
+#include "CliCommands.h"
+#include "CliOutput.h"
+#include "CliSiteFile.h"
+#include "ControllersConfig.h"
+#include "JobOutcomeText.h"
+#include "LinkJob.h"
+#include "ProgressBar.h"
+#include "UnitBatch.h"
+
+#include <memory>
+
+namespace {
+
+bool ConnectFailed(const BatchUnitStatus &status)
+{
+    return !status.connected && !status.connectError.isEmpty();
+}
+
+QString ReadFailureText(const BatchUnitStatus &status, const QString &consequence)
+{
+    return WithConsequence(status.Reason(QString()).join(u' '), consequence);
+}
+
+BatchOptions BatchOptionsOf(const CliRequest &request)
+{
+    BatchOptions options;
+    if (request.hasJobs)
+        options.maxParallel = request.jobs;
+    options.clockNow = request.now;
+    options.verifyWrites = !request.noVerify;
+    return options;
+}
+
+// --jobs counts units, so it goes with all alone.
+QString CheckJobs(const CliRequest &request)
+{
+    if (request.hasJobs && !request.allSlots)
+        return QStringLiteral("voľba --jobs patrí len k pozícii all");
+    return QString();
+}
+
+// Tells what a job left undone on one unit; returns whether the unit failed. A unit that moved
+// to its new own address before its write could be checked is told of but has not failed.
+bool TellJobResult(const QString &where, const BatchUnitStatus &result, const QString &consequence)
+{
+    // A connection that failed is its own reason: nothing reached the unit.
+    if (ConnectFailed(result)) {
+        PrintError(where + result.connectError);
+        return true;
+    }
+    const bool done = result.state == BatchUnitState::Done;
+    if (result.outcomes.isEmpty()) {
+        if (!done)
+            PrintError(where + WithConsequence(result.Reason(QString()).join(u' '), consequence));
+        return !done;
+    }
+    const JobOutcome &outcome = result.outcomes.last();
+    // The differences, every one of them, come on lines of their own below.
+    JobOutcome told = outcome;
+    told.differences.clear();
+    const QString text =
+        DescribeJobOutcome(told, UnitText(result.unit.host, result.unit.port)).sentences.join(u' ');
+    if (done) {
+        if (!text.isEmpty())
+            PrintError(where + text);
+        return false;
+    }
+    if (outcome.check == JobOutcome::WriteCheck::Differs) {
+        PrintError(where + text);
+        for (const FieldDifference &difference : outcome.differences)
+            PrintError(where + DifferenceLine(difference));
+        return true;
+    }
+    PrintError(where + WithConsequence(text, consequence));
+    return true;
+}
+
+// A write or the erase, on the slot or on every slot that holds a unit (several units at once).
+// One slot takes the same way as all of them. The file is not changed.
+int RunUnitJob(const CliRequest &request, int job, const QString &consequence)
+{
+    const std::unique_ptr<TControllersConfig> store = LoadStore(request.file, false, nullptr);
+    if (!store)
+        return ExitUsage;
+    QList<BatchUnit> units;
+    if (request.allSlots) {
+        units = UnitsOfSite(*store, job);
+    } else {
+        if (!CheckUnitAddress(*store, request.file, request.slot))
+            return ExitUsage;
+        const ControllerRecord &record = store->Record(request.slot);
+        units.append({request.slot, record.ip_address.Text(), record.ip_port, {job}});
+    }
+
+    ProgressBar bar;
+    const QList<BatchUnitStatus> results =
+        RunUnitBatch(*store, units, BatchOptionsOf(request),
+                     BatchProgress(bar, QStringLiteral("Zapísané jednotky")));
+    bar.Clear();
+
+    bool failed = false;
+    for (const BatchUnitStatus &result : results) {
+        const QString where = SlotText(request.file, result.unit.slot) + QStringLiteral(": ");
+        failed = TellJobResult(where, result, consequence) || failed;
+    }
+    return failed ? ExitUnitFailed : ExitSuccess;
+}
+
+} // namespace
+
+int RunRead(const CliRequest &request)
+{
+    bool existed = false;
+    const std::unique_ptr<TControllersConfig> store = LoadStore(request.file, true, &existed);
+    if (!store)
+        return ExitUsage;
+
+    QList<BatchUnit> units;
+    if (request.allSlots) {
+        units = UnitsOfSite(*store, JobReadAll);
+    } else {
+        store->SetCurrentIndex(request.slot);
+        if (request.hasHost)
+            store->set_ip_address(request.host);
+        if (request.hasPort)
+            store->set_ip_port(request.port);
+        if (!CheckUnitAddress(*store, request.file, request.slot,
+                              QStringLiteral("; zadajte ju voľbou --host"))) {
+            return ExitUsage;
+        }
+        units.append({request.slot, store->ip_address(), store->ip_port(), {JobReadAll}});
+    }
+
+    ProgressBar bar;
+    const QList<BatchUnitStatus> results =
+        RunUnitBatch(*store, units, BatchOptionsOf(request),
+                     BatchProgress(bar, QStringLiteral("Prečítané jednotky")));
+    bar.Clear();
+
+    int read = 0;
+    for (const BatchUnitStatus &result : results) {
+        if (result.state == BatchUnitState::Done) {
+            ++read;
+            continue;
+        }
+        const QString consequence = request.allSlots ? QStringLiteral("jednotka nebola načítaná")
+                                                     : QStringLiteral("súbor nebol zmenený");
+        PrintError(SlotText(request.file, result.unit.slot) + QStringLiteral(": ") +
+                   ReadFailureText(result, consequence));
+    }
+    const bool failed = read < results.size();
+
+    // A single failed read leaves the file as it was; of several, the ones read are kept. A new
+    // file comes into being as soon as there is anything (or nothing at all) to keep.
+    const bool save = read > 0 || (!existed && !failed);
+    if (save && !SaveStore(*store, request.file))
+        return ExitUsage;
+    return failed ? ExitUnitFailed : ExitSuccess;
+}
+
+QString CheckRead(const CliRequest &request)
+{
+    if (const QString jobs = CheckJobs(request); !jobs.isEmpty())
+        return jobs;
+    if (request.allSlots && (request.hasHost || request.hasPort)) {
+        return QStringLiteral("pri čítaní všetkých pozícií (all) sa --host ani --port "
+                              "nezadáva; každá jednotka sa číta na svojej adrese");
+    }
+    return QString();
+}
+
+int RunWrite(const CliRequest &request)
+{
+    return RunUnitJob(request, request.job, QStringLiteral("zápis nemusí byť úplný"));
+}
+
+QString CheckWrite(const CliRequest &request)
+{
+    if (const QString jobs = CheckJobs(request); !jobs.isEmpty())
+        return jobs;
+    if (request.now && request.job != JobWriteClock)
+        return QStringLiteral("voľba --now patrí len k časti clock");
+    return QString();
+}
+
+int RunEraseLog(const CliRequest &request)
+{
+    return RunUnitJob(request, JobEraseLog, QStringLiteral("záznam výkonu nemusí byť zmazaný"));
+}
