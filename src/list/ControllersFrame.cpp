@@ -245,7 +245,7 @@ void TControllersFrame::OnButtonAddReadClick()
     // The unit is reached on the port shown beside its address, whichever slot it goes to.
     const std::optional<quint16> port = PortShown();
     if (!port) {
-        ShowErrorMessage(QStringLiteral("Zadajte port riadiacej jednotky, číslo od 1 do 65535."));
+        ShowErrorMessage(UnitPortRequest.toString());
         return;
     }
     const int slot = site->PlaceUnit(address, *port);

@@ -45,7 +45,7 @@ TScanDialog::TScanDialog(SiteModel &site, QWidget *parent)
     EditFrom->setObjectName(QStringLiteral("EditFrom"));
     EditTo->setObjectName(QStringLiteral("EditTo"));
     EditScanPort->setObjectName(QStringLiteral("EditScanPort"));
-    EditScanPort->setValidator(new QIntValidator(0, 65535, EditScanPort));
+    EditScanPort->setValidator(new QIntValidator(1, 65535, EditScanPort));
     EditScanPort->setMaxLength(5);
     EditScanPort->setText(QString::number(DefaultUnitPort));
     for (QLineEdit *edit : {EditFrom, EditTo})
@@ -140,17 +140,16 @@ void TScanDialog::OnButtonSearchClick()
                              .arg(MaxScanAddresses));
         return;
     }
-    bool isNumber = false;
-    const uint port = EditScanPort->text().toUInt(&isNumber);
-    if (!isNumber || port < 1 || port > 65535) {
-        ShowErrorMessage(QStringLiteral("Zadajte port riadiacej jednotky, číslo od 1 do 65535."));
+    const std::optional<quint16> port = UnitPortFromText(EditScanPort->text());
+    if (!port) {
+        ShowErrorMessage(UnitPortRequest.toString());
         return;
     }
     found.clear();
     ListFoundUnits->clear();
     ButtonSearch->setEnabled(false);
     ButtonAddSelected->setEnabled(false);
-    scan = std::make_unique<UnitScan>(*range, quint16(port), options);
+    scan = std::make_unique<UnitScan>(*range, *port, options);
     connect(scan.get(), &UnitScan::Progress, this, &TScanDialog::OnScanProgress);
     connect(scan.get(), &UnitScan::Finished, this, &TScanDialog::OnScanFinished,
             Qt::QueuedConnection);

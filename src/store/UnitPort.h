@@ -7,6 +7,9 @@
 
 // The TCP port a unit is reached on: 1 to 65535 (0 is no port a unit can listen on).
 inline constexpr quint16 DefaultUnitPort = 50000;
+// What the window says of a port it cannot take.
+inline constexpr QStringView UnitPortRequest =
+    u"Zadajte port riadiacej jednotky, číslo od 1 do 65535.";
 
 // The port written in `text` as decimal digits, when it is one a unit can listen on. No sign
 // and no blanks: the port edit takes digits only, and the command line takes what it shows.
