@@ -162,18 +162,9 @@ int SiteModel::PlaceUnit(const QString &host, quint16 port)
 
 QList<int> SiteModel::AddUnits(const QList<NewUnit> &units, QList<NewUnit> *noRoom)
 {
-    QList<int> added;
-    for (const NewUnit &unit : units) {
-        if (SlotOfAddress(unit.host) >= 0)
-            continue;
-        const int slot = AddNewUnit(store, unit);
-        if (slot < 0) {
-            if (noRoom)
-                *noRoom << unit;
-            continue;
-        }
+    const QList<int> added = AddNewUnits(store, units, noRoom);
+    for (const int slot : added) {
         states[std::size_t(slot)] = UnitState{NewId(), {}, {}};
-        added << slot;
         Q_EMIT SlotChanged(slot);
     }
     if (!added.isEmpty())

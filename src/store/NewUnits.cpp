@@ -26,3 +26,19 @@ int AddNewUnit(TControllersConfig &store, const NewUnit &unit)
     }
     return -1;
 }
+
+QList<int> AddNewUnits(TControllersConfig &store, const QList<NewUnit> &units,
+                       QList<NewUnit> *noRoom)
+{
+    QList<int> added;
+    for (const NewUnit &unit : units) {
+        if (SlotOfAddress(store, unit.host) >= 0)
+            continue;
+        const int slot = AddNewUnit(store, unit);
+        if (slot >= 0)
+            added << slot;
+        else if (noRoom)
+            *noRoom << unit;
+    }
+    return added;
+}

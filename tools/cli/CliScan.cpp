@@ -21,20 +21,17 @@ namespace {
 bool AddFoundUnits(TControllersConfig &store, const QList<FoundUnit> &found, const QString &file,
                    int &added)
 {
-    bool allPlaced = true;
-    for (const FoundUnit &unit : found) {
-        if (SlotOfAddress(store, unit.host) >= 0)
-            continue;
-        if (AddNewUnit(store, {unit.host, unit.port, unit.name, unit.ownAddress}) < 0) {
-            PrintError(QStringLiteral("%1: jednotka %2 nebola pridaná, súbor nemá voľnú pozíciu "
-                                      "(bez IP adresy)")
-                           .arg(Native(file), UnitLabel(unit.name, unit.host, unit.port)));
-            allPlaced = false;
-            continue;
-        }
-        ++added;
+    QList<NewUnit> units;
+    for (const FoundUnit &unit : found)
+        units << NewUnit{unit.host, unit.port, unit.name, unit.ownAddress};
+    QList<NewUnit> noRoom;
+    added += int(AddNewUnits(store, units, &noRoom).size());
+    for (const NewUnit &unit : noRoom) {
+        PrintError(QStringLiteral("%1: jednotka %2 nebola pridaná, súbor nemá voľnú pozíciu "
+                                  "(bez IP adresy)")
+                       .arg(Native(file), UnitLabel(unit.name, unit.host, unit.port)));
     }
-    return allPlaced;
+    return noRoom.isEmpty();
 }
 
 } // namespace
