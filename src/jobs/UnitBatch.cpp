@@ -44,6 +44,7 @@ QStringList BatchUnitStatus::Reason(const QString &unitName) const
     case BatchUnitState::Waiting:
     case BatchUnitState::Running:
     case BatchUnitState::Done:
+    case BatchUnitState::NotStarted:
         return {};
     case BatchUnitState::Stopped:
         if (!outcomes.isEmpty() && outcomes.last().reason == JobOutcome::StopReason::Cancelled)
@@ -175,7 +176,7 @@ void UnitBatch::Private::Stop()
     const std::lock_guard lock(mutex);
     for (BatchUnitStatus &status : statuses) {
         if (status.state == BatchUnitState::Waiting) {
-            status.state = BatchUnitState::Stopped;
+            status.state = BatchUnitState::NotStarted;
             changed = true;
         }
     }
@@ -195,7 +196,7 @@ void UnitBatch::Private::RunUnit(std::size_t i)
         BatchUnitStatus &status = statuses[i];
         changed = true;
         if (status.state != BatchUnitState::Waiting || cancel.load()) {
-            status.state = BatchUnitState::Stopped;
+            status.state = BatchUnitState::NotStarted;
             return;
         }
         status.state = BatchUnitState::Running;

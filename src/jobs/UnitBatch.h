@@ -26,9 +26,10 @@ enum class BatchUnitState
 {
     Waiting, // not started yet
     Running,
-    Done,    // every job succeeded (JobOutcome::Succeeded)
-    Failed,  // could not connect, or a job did not succeed
-    Stopped, // the batch was stopped before the unit started or while it ran
+    Done,       // every job succeeded (JobOutcome::Succeeded)
+    Failed,     // could not connect, or a job did not succeed
+    Stopped,    // the batch was stopped while the unit ran (connecting included)
+    NotStarted, // the batch was stopped before the unit's turn came
 };
 
 // Where one unit of a batch stands.
@@ -52,7 +53,7 @@ struct BatchUnitStatus
     bool Ended() const
     {
         return state == BatchUnitState::Done || state == BatchUnitState::Failed ||
-               state == BatchUnitState::Stopped;
+               state == BatchUnitState::Stopped || state == BatchUnitState::NotStarted;
     }
     // The exchanges of all its jobs.
     int StepsTotal() const;

@@ -50,11 +50,10 @@ QString UnitMarks::ToolTip(const UnitState &state)
     const LastJob &job = state.lastJob;
     if (job.IsKnown()) {
         const QString when = job.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-        lines
-            << (job.failed
-                    ? QStringLiteral("Posledná úloha: %1 – chyba (%2)").arg(JobName(job.job), when)
-                    : QStringLiteral("Posledná úloha: %1 – v poriadku (%2)")
-                          .arg(JobName(job.job), when));
+        const QString result = job.failed    ? QStringLiteral("chyba")
+                               : job.stopped ? QStringLiteral("zastavené")
+                                             : QStringLiteral("v poriadku");
+        lines << QStringLiteral("Posledná úloha: %1 – %2 (%3)").arg(JobName(job.job), result, when);
         if (job.failed && !job.reason.isEmpty())
             lines << job.reason;
     }

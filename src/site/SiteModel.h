@@ -23,6 +23,8 @@ struct LastJob
     bool failed = false;
     QString reason; // what the user was told, when failed or partly answered
     QDateTime when;
+    // The user stopped it: no failure of the unit's, nothing of it left half-done.
+    bool stopped = false;
     bool IsKnown() const { return when.isValid(); }
 };
 

@@ -100,6 +100,8 @@ QString TBatchWindow::StateText(const BatchUnitStatus &unit)
         return QStringLiteral("Chyba");
     case BatchUnitState::Stopped:
         return QStringLiteral("Zastavené");
+    case BatchUnitState::NotStarted:
+        return QStringLiteral("Nespustené");
     }
     return {};
 }
@@ -108,6 +110,8 @@ void TBatchWindow::Show(const QList<BatchUnitStatus> &units)
 {
     int done = 0;
     int failed = 0;
+    int stopped = 0;
+    int notStarted = 0;
     for (qsizetype i = 0; i < units.size() && i < ListBatchUnits->topLevelItemCount(); ++i) {
         const BatchUnitStatus &unit = units.at(i);
         QTreeWidgetItem *line = ListBatchUnits->topLevelItem(int(i));
@@ -121,15 +125,25 @@ void TBatchWindow::Show(const QList<BatchUnitStatus> &units)
         line->setForeground(StateColumn, bad ? QBrush(QColor(0xc0, 0x10, 0x10)) : QBrush());
         done += unit.state == BatchUnitState::Done ? 1 : 0;
         failed += bad ? 1 : 0;
+        stopped += unit.state == BatchUnitState::Stopped ? 1 : 0;
+        notStarted += unit.state == BatchUnitState::NotStarted ? 1 : 0;
     }
+    // Stopped and never started units are no failures; they are counted apart.
+    QString apart;
+    if (stopped > 0)
+        apart += QStringLiteral(", zastavené: %1").arg(stopped);
+    if (notStarted > 0)
+        apart += QStringLiteral(", nespustené: %1").arg(notStarted);
     if (running && ButtonStop->isEnabled()) {
         LabelBatchSummary->setText(
-            QStringLiteral("Hotovo %1 z %2, chyby: %3").arg(done).arg(units.size()).arg(failed));
+            QStringLiteral("Hotovo %1 z %2, chyby: %3").arg(done).arg(units.size()).arg(failed) +
+            apart);
     } else if (!running) {
         LabelBatchSummary->setText(QStringLiteral("Dokončené: %1 z %2, chyby: %3")
                                        .arg(done)
                                        .arg(units.size())
-                                       .arg(failed));
+                                       .arg(failed) +
+                                   apart);
     }
 }
 

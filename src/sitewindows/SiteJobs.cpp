@@ -155,8 +155,9 @@ void TSiteJobs::OnFinished()
                    !unit.outcomes.isEmpty();
         const int job =
             unit.outcomes.isEmpty() ? unit.unit.jobs.value(0) : unit.outcomes.constLast().job;
-        jobs.lastJob = {job, unit.state != BatchUnitState::Done, unit.Reason(name).join(u'\n'),
-                        now};
+        const bool stopped = unit.state == BatchUnitState::Stopped;
+        jobs.lastJob = {job, unit.state == BatchUnitState::Failed, unit.Reason(name).join(u'\n'),
+                        now, stopped};
         ended << jobs;
     }
     site->JobsEnded(ended);

@@ -315,12 +315,18 @@ private Q_SLOTS:
         QTest::mouseClick(Progress(w)->findChild<QPushButton *>("ButtonStop"), Qt::LeftButton);
         QVERIFY(WaitSiteJob(w));
 
-        QCOMPARE(States(w).mid(1), QStringList({"Zastavené", "Zastavené", "Zastavené"}));
+        QCOMPARE(States(w),
+                 QStringList({"Zastavené", "Nespustené", "Nespustené", "Nespustené"}));
         for (int i = 1; i < 4; ++i)
             QVERIFY(site[i].ReceivedFrames().isEmpty());
-        // The unit stopped in the middle of its read changed nothing.
+        QCOMPARE(Progress(w)->findChild<QLabel *>("LabelBatchSummary")->text(),
+                 QStringLiteral("Dokončené: 0 z 4, chyby: 0, zastavené: 1, nespustené: 3"));
+        // The unit stopped in the middle of its read changed nothing, and neither is a failure.
         QCOMPARE(w.Store().Record(0).location.Text(), QStringLiteral("Zo súboru 0"));
         QVERIFY(w.ListBox()->isEnabled());
+        QVERIFY(w.Line(0).toolTip().contains(QStringLiteral("Čítanie – zastavené")));
+        QVERIFY(!w.Line(0).toolTip().contains(QStringLiteral("chyba")));
+        QVERIFY(!w.Line(1).toolTip().contains(QStringLiteral("Posledná úloha")));
     }
 
     // Closing the window stops the units at work and closes once they have let go.

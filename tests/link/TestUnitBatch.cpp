@@ -334,21 +334,24 @@ void TestUnitBatch::stopLeavesNoUnitHalfWritten()
             QVERIFY(closed);
             QCOMPARE(unit.AppliedWrites(), 1);
             break;
+        case BatchUnitState::NotStarted:
+            // Its turn never came: nothing was sent, and there is nothing to tell of it.
+            ++neverStarted;
+            QCOMPARE(unit.AcceptedConnections(), 0);
+            QVERIFY(status.Reason(QString()).isEmpty());
+            break;
         case BatchUnitState::Stopped:
             QVERIFY2(!closed, qPrintable(QString::number(n)));
             QCOMPARE(unit.AppliedWrites(), 0);
             QVERIFY(!status.Reason(QString()).isEmpty());
-            if (unit.ReceivedFrames().isEmpty()) {
-                ++neverStarted;
-                QCOMPARE(unit.AcceptedConnections(), 0);
-            } else {
+            if (!unit.ReceivedFrames().isEmpty()) {
                 ++stoppedInTheMiddle;
                 // The unit forgets the opened write with the connection.
                 QVERIFY(ServeUntil([&] { return unit.DiscardedWrites() == 1; }));
             }
             break;
         default:
-            QFAIL(qPrintable(QStringLiteral("unit %1 neither done nor stopped").arg(n)));
+            QFAIL(qPrintable(QStringLiteral("unit %1 neither done, stopped nor left").arg(n)));
         }
     }
     QVERIFY(done >= 2);
