@@ -2,6 +2,8 @@
 
 #include "EditorPage.h"
 
+#include <QList>
+
 class EntryEdit;
 class QLineEdit;
 
@@ -17,7 +19,8 @@ public:
     void ShowPage() override { OnAddressPageShow(); }
     void OnAddressPageShow();
     void OnEditLocationExit();
-    void OnEditIpAddressExit(EntryEdit *edit);
+    // Stores edit `index` of FieldEdits into its field, or refuses a value the field cannot hold.
+    void OnEditFieldExit(int index);
 
     // "%3d.%03d": major right-aligned in three places, minor with three digits.
     static QString VersionText(int major, int minor);
@@ -27,9 +30,7 @@ private:
 
     EntryEdit *EditLocation;
     QLineEdit *EditVersion;
-    EntryEdit *EditAddress;
-    EntryEdit *EditMask;
-    EntryEdit *EditGateway;
-    EntryEdit *EditDNS;
-    EntryEdit *EditDNS2;
+    // The edits of the unit's network settings (EditAddress, EditMask, …), in the order of the
+    // page's table of them.
+    QList<EntryEdit *> FieldEdits;
 };
