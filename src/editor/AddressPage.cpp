@@ -1,5 +1,6 @@
 #include "AddressPage.h"
 
+#include "CcfElements.h"
 #include "ControllerListPort.h"
 #include "ControllersConfig.h"
 #include "CtrlDataFrame.h"
@@ -11,42 +12,89 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <iterator>
+
+namespace {
+
+// The edits of single fields under "TCP/IP", a row each: the caption is the field's (from the
+// field table) with the edit beside it; what is typed is stored through the field's row. A text
+// is checked as an address, a number as one its field can hold.
+struct FieldEditPlace
+{
+    const char *label;
+    const char *edit;
+    int row; // of CcfUnitElements
+};
+constexpr FieldEditPlace FieldEditPlaces[] = {
+    {"LabelAddress", "EditAddress", CcfRowOf(u"cu_ip_addr")},
+    {"LabelMask", "EditMask", CcfRowOf(u"mask")},
+    {"LabelGateway", "EditGateway", CcfRowOf(u"gateway")},
+    {"LabelDNS", "EditDNS", CcfRowOf(u"dns")},
+    {"LabelDNS2", "EditDNS2", CcfRowOf(u"dns2")},
+};
+constexpr int FieldEditTop = 116;
+constexpr int FieldEditPitch = 28;
+
+constexpr bool PlacesAreFields()
+{
+    for (const FieldEditPlace &place : FieldEditPlaces) {
+        const CcfElement &e = CcfUnitElements[place.row];
+        if (e.caption.empty() || CcfSectionOf(place.row) != SectionAddresses ||
+            (e.kind != CcfKind::Text && e.kind != CcfKind::Integer) || !e.member)
+            return false;
+    }
+    return true;
+}
+static_assert(PlacesAreFields(), "an edit of the page shows a captioned field of the addresses");
+
+const CcfElement &FieldOf(int index)
+{
+    return CcfUnitElements[FieldEditPlaces[index].row];
+}
+
+QString FieldText(const CcfElement &e, const ControllerRecord &record)
+{
+    return e.kind == CcfKind::Text ? e.text(record).toString()
+                                   : QString::number(e.number(record, 0));
+}
+
+// The largest number of the field's bytes on the wire.
+quint32 LargestNumber(const CcfElement &e)
+{
+    return e.wire.length >= 4 ? 0xFFFFFFFFu : (1u << (8 * e.wire.length)) - 1;
+}
+
+} // namespace
+
 AddressPage::AddressPage(TCtrlDataFrame &frame, QWidget *parent)
     : EditorPage(frame, AddressesSection, parent)
 {
     setObjectName(QStringLiteral("AddressPage"));
 
     AddGroup(this, 8, 8, 400, 64);
-    QLabel *locationCaption = AddLabel(
-        this, "LabelPosition", QStringLiteral("Názov - umiestnenie riadiacej jednotky"), 20, 16);
+    QLabel *locationCaption =
+        AddLabel(this, "LabelPosition", CcfCaption(CcfRowOf(u"location")), 20, 16);
     EditLocation = AddEdit("EditLocation", 20, 36, 376, 31);
     // Each caption is its edit's name for screen readers.
     locationCaption->setBuddy(EditLocation);
 
-    AddGroup(this, 8, 84, 400, 180);
+    constexpr int fieldCount = int(std::size(FieldEditPlaces));
+    AddGroup(this, 8, 84, 400, FieldEditTop - 84 + fieldCount * FieldEditPitch + 8);
     AddLabel(this, "LabelTcpIp", QStringLiteral("TCP/IP"), 20, 92);
-    struct AddressRow
-    {
-        const char *label;
-        const char *caption;
-        const char *edit;
-        EntryEdit **member;
-    };
-    const AddressRow rows[] = {
-        {"LabelAddress", "Adresa", "EditAddress", &EditAddress},
-        {"LabelMask", "Mask", "EditMask", &EditMask},
-        {"LabelGateway", "Gateway", "EditGateway", &EditGateway},
-        {"LabelDNS", "DNS", "EditDNS", &EditDNS},
-        {"LabelDNS2", "DNS 2", "EditDNS2", &EditDNS2},
-    };
-    int y = 116;
-    for (const AddressRow &row : rows) {
-        QLabel *caption = AddLabel(this, row.label, QString::fromUtf8(row.caption), 20, y + 3);
-        *row.member = AddEdit(row.edit, 100, y, 120, 15);
-        EntryEdit *edit = *row.member;
+    for (int index = 0; index < fieldCount; ++index) {
+        const FieldEditPlace &place = FieldEditPlaces[index];
+        const CcfElement &e = FieldOf(index);
+        const int y = FieldEditTop + index * FieldEditPitch;
+        QLabel *caption = AddLabel(this, place.label, CcfCaption(place.row), 20, y + 3);
+        EntryEdit *edit =
+            AddEdit(place.edit, 100, y, 120,
+                    e.kind == CcfKind::Text ? AddressTextField - 1
+                                            : int(QString::number(LargestNumber(e)).size()));
+        if (e.kind != CcfKind::Text)
+            edit->SetDigitsOnly();
         caption->setBuddy(edit);
-        connect(edit, &EntryEdit::Exited, this, [this, edit] { OnEditIpAddressExit(edit); });
-        y += 28;
+        connect(edit, &EntryEdit::Exited, this, [this, index] { OnEditFieldExit(index); });
+        FieldEdits.append(edit);
     }
     connect(EditLocation, &EntryEdit::Exited, this, &AddressPage::OnEditLocationExit);
 
@@ -78,11 +126,8 @@ void AddressPage::OnAddressPageShow()
     frame.BeginPageShow(AddressesSection);
     const QString location = store.location();
     EditLocation->setText(location);
-    EditAddress->setText(store.cu_ip_addr());
-    EditMask->setText(store.mask());
-    EditGateway->setText(store.gateway());
-    EditDNS->setText(store.dns());
-    EditDNS2->setText(store.dns2());
+    for (int index = 0; index < FieldEdits.size(); ++index)
+        FieldEdits[index]->setText(FieldText(FieldOf(index), store.CurrentRecord()));
     EditVersion->setText(
         FirmwareVersionText(store.version_major(), store.version_minor(), VersionStyle::Aligned));
     frame.EndPageShow();
@@ -97,23 +142,29 @@ void AddressPage::OnEditLocationExit()
     frame.Site().RecordChanged(store.CurrentIndex());
 }
 
-void AddressPage::OnEditIpAddressExit(EntryEdit *edit)
+void AddressPage::OnEditFieldExit(int index)
 {
+    EntryEdit *edit = FieldEdits[index];
+    const CcfElement &e = FieldOf(index);
     const QString text = edit->text();
-    if (!TControllersConfig::IsValidIpText(text)) {
+    bool valid = false;
+    quint32 number = 0;
+    if (e.kind == CcfKind::Text) {
+        valid = TControllersConfig::IsValidIpText(text);
+    } else {
+        const qulonglong typed = text.toULongLong(&valid);
+        valid = valid && typed <= LargestNumber(e);
+        number = quint32(typed);
+    }
+    if (!valid) {
         edit->setText(frame.EntryTextValue());
         edit->Refuse();
         return;
     }
     TControllersConfig &store = frame.Store();
-    if (edit == EditAddress)
-        store.set_cu_ip_addr(text);
-    else if (edit == EditMask)
-        store.set_mask(text);
-    else if (edit == EditGateway)
-        store.set_gateway(text);
-    else if (edit == EditDNS)
-        store.set_dns(text);
-    else if (edit == EditDNS2)
-        store.set_dns2(text);
+    // A new own address of the unit moves the other units' references to it along.
+    if (e.kind == CcfKind::Text)
+        (e.setUnitText ? e.setUnitText : e.setText)(store, text);
+    else
+        e.setNumber(store, 0, number);
 }

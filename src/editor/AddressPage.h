@@ -2,6 +2,8 @@
 
 #include "EditorPage.h"
 
+#include <QList>
+
 class EntryEdit;
 class QLineEdit;
 
@@ -17,16 +19,15 @@ public:
     void ShowPage() override { OnAddressPageShow(); }
     void OnAddressPageShow();
     void OnEditLocationExit();
-    void OnEditIpAddressExit(EntryEdit *edit);
+    // Stores edit `index` of FieldEdits into its field, or refuses a value the field cannot hold.
+    void OnEditFieldExit(int index);
 
 private:
     EntryEdit *AddEdit(const char *name, int x, int y, int width, int maxLength);
 
     EntryEdit *EditLocation;
     QLineEdit *EditVersion;
-    EntryEdit *EditAddress;
-    EntryEdit *EditMask;
-    EntryEdit *EditGateway;
-    EntryEdit *EditDNS;
-    EntryEdit *EditDNS2;
+    // The edits of the unit's network settings (EditAddress, EditMask, …), in the order of the
+    // page's table of them.
+    QList<EntryEdit *> FieldEdits;
 };

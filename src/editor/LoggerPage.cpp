@@ -1,5 +1,6 @@
 #include "LoggerPage.h"
 
+#include "CcfElements.h"
 #include "ControllerListPort.h"
 #include "ControllersConfig.h"
 #include "CtrlDataFrame.h"
@@ -26,7 +27,7 @@ constexpr int GridY = 76;
 
 LoggerPage::LoggerPage(TCtrlDataFrame &frame, QWidget *parent)
     : EditorPage(frame, LoggerSection, parent),
-      CheckBoxActive(new QCheckBox(QStringLiteral("Zaznamenávanie povolené"), this)),
+      CheckBoxActive(new QCheckBox(CcfCaption(CcfRowOf(u"logger/active")), this)),
       ButtonBalastAll(new QPushButton(QStringLiteral("Nastaviť"), this)),
       ButtonEraseLogData(new QPushButton(QStringLiteral("Zmazať"), this))
 {
@@ -48,7 +49,7 @@ LoggerPage::LoggerPage(TCtrlDataFrame &frame, QWidget *parent)
         EntryEdit *edit =
             AddPowerEdit(QStringLiteral("EditBalast%1").arg(luminaire + 1), x + 30, y);
         // For screen readers the edit is named with the number shown beside it.
-        edit->setAccessibleName(QStringLiteral("Svietidlo %1").arg(luminaire));
+        edit->setAccessibleName(CcfCaption(CcfRowOf(u"logger/max_powers"), luminaire));
         connect(edit, &QLineEdit::textChanged, &frame, &TCtrlDataFrame::OnChange);
         frame.PowerEdits.append(edit);
     }

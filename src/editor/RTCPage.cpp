@@ -1,6 +1,7 @@
 #include "RTCPage.h"
 
 #include "CalendarNames.h"
+#include "CcfElements.h"
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
 #include "FixedLayout.h"
@@ -136,7 +137,7 @@ void RTCPage::BuildDateTimeGroup()
     dateTimeModes = new QButtonGroup(this);
     const QString modes[] = {QStringLiteral("Nechať aktuálny čas"),
                              QStringLiteral("Nastaviť čas PC"), QStringLiteral("Nastaviť manuálne"),
-                             QStringLiteral("Synchronizovať s NTP serverom")};
+                             CcfCaption(CcfRowOf(u"date_time/server_enebled"))};
     for (int mode = ModeKeepTime; mode <= ModeNtp; ++mode) {
         auto *button = new QRadioButton(modes[mode], RadioGroupDateTime);
         button->setGeometry(12, 24 + mode * 26, 212, 20);
@@ -170,7 +171,8 @@ void RTCPage::BuildDateTimeGroup()
     TimePicker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     connect(TimePicker, &QTimeEdit::timeChanged, this, &RTCPage::OnTimePickerChange);
 
-    QLabel *serverCaption = AddLabel(this, "LabelNTPServer", QStringLiteral("Server"), 16, 166);
+    QLabel *serverCaption =
+        AddLabel(this, "LabelNTPServer", CcfCaption(CcfRowOf(u"date_time/server_name")), 16, 166);
     EditNTPServer = new EntryEdit(this);
     serverCaption->setBuddy(EditNTPServer);
     EditNTPServer->setObjectName(QStringLiteral("EditNTPServer"));
@@ -187,7 +189,7 @@ void RTCPage::BuildTimeZoneGroup()
 {
     AddGroup(this, 8, 220, 440, 52);
     QLabel *zoneCaption =
-        AddLabel(this, "LabelTimeZone", QStringLiteral("Časové pásmo UTC"), 16, 240);
+        AddLabel(this, "LabelTimeZone", CcfCaption(CcfRowOf(u"date_time/time_zone")), 16, 240);
     ComboBoxPlusMinus = AddCombo(this, QStringLiteral("ComboBoxPlusMinus"),
                                  {QStringLiteral("+"), QStringLiteral("-")}, 140, 236, 44);
     ComboBoxHour =
@@ -206,7 +208,7 @@ void RTCPage::BuildSummerTimeGroup()
 {
     AddGroup(this, 456, 8, 440, 264);
     CheckBoxAutomaticDLTime =
-        new QCheckBox(QStringLiteral("Automatický prechod na letný čas"), this);
+        new QCheckBox(CcfCaption(CcfRowOf(u"date_time/dst_dlt_change")), this);
     CheckBoxAutomaticDLTime->setObjectName(QStringLiteral("CheckBoxAutomaticDLTime"));
     CheckBoxAutomaticDLTime->setGeometry(468, 16, 300, 20);
     connect(CheckBoxAutomaticDLTime, &QCheckBox::clicked, this,
@@ -216,7 +218,9 @@ void RTCPage::BuildSummerTimeGroup()
     CheckBoxDLYear->setObjectName(QStringLiteral("CheckBoxDLYear"));
     CheckBoxDLYear->setGeometry(468, 46, 120, 20);
     connect(CheckBoxDLYear, &QCheckBox::clicked, this, &RTCPage::OnCheckBoxDLYearClick);
-    QLabel *yearCaption = AddLabel(this, "LabelDLYear", QStringLiteral("Rok"), 600, 49);
+    // One year for both rules.
+    QLabel *yearCaption =
+        AddLabel(this, "LabelDLYear", CcfCaption(CcfRowOf(u"date_time/dlt_begin/year")), 600, 49);
     EditDLYear = new EntryEdit(this);
     yearCaption->setBuddy(EditDLYear);
     EditDLYear->setObjectName(QStringLiteral("EditDLYear"));
@@ -233,11 +237,13 @@ void RTCPage::BuildSummerTimeGroup()
     constexpr int BeginX = 600;
     constexpr int EndX = 750;
     const QLabel *beginHead =
-        AddLabel(this, "LabelDLBegin", QStringLiteral("Začiatok letného času"), BeginX, 84);
+        AddLabel(this, "LabelDLBegin", CcfCaption(CcfRowOf(u"date_time/dlt_begin")), BeginX, 84);
     const QLabel *endHead =
-        AddLabel(this, "LabelDLEnd", QStringLiteral("Koniec letného času"), EndX, 84);
-    const QLabel *monthRow = AddLabel(this, "LabelDLMonth", QStringLiteral("Mesiac"), 468, 110);
-    const QLabel *dayRow = AddLabel(this, "LabelDLDay", QStringLiteral("Deň"), 468, 142);
+        AddLabel(this, "LabelDLEnd", CcfCaption(CcfRowOf(u"date_time/dlt_end")), EndX, 84);
+    const QLabel *monthRow = AddLabel(this, "LabelDLMonth",
+                                      CcfCaption(CcfRowOf(u"date_time/dlt_begin/month")), 468, 110);
+    const QLabel *dayRow =
+        AddLabel(this, "LabelDLDay", CcfCaption(CcfRowOf(u"date_time/dlt_begin/day")), 468, 142);
     AddLabel(this, "LabelDLTime", QStringLiteral("Hodina : minúta"), 468, 206);
 
     struct BoxPlace
@@ -252,9 +258,11 @@ void RTCPage::BuildSummerTimeGroup()
     const BoxPlace places[] = {
         {"Month", RulePart::Month, 0, 106, 130, monthRow->text()},
         {"Day", RulePart::Day, 0, 138, 130, dayRow->text()},
-        {"WeekDay", RulePart::WeekDay, 0, 170, 130, QStringLiteral("Deň v týždni")},
-        {"Hour", RulePart::Hour, 0, 202, 52, QStringLiteral("Hodina")},
-        {"Minute", RulePart::Minute, 70, 202, 52, QStringLiteral("Minúta")},
+        {"WeekDay", RulePart::WeekDay, 0, 170, 130,
+         CcfCaption(CcfRowOf(u"date_time/dlt_begin/weekday"))},
+        {"Hour", RulePart::Hour, 0, 202, 52, CcfCaption(CcfRowOf(u"date_time/dlt_begin/hour"))},
+        {"Minute", RulePart::Minute, 70, 202, 52,
+         CcfCaption(CcfRowOf(u"date_time/dlt_begin/minute"))},
     };
     for (const Rule rule : {Rule::Begin, Rule::End}) {
         const QString letter = rule == Rule::Begin ? QStringLiteral("B") : QStringLiteral("E");

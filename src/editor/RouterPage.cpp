@@ -1,5 +1,6 @@
 #include "RouterPage.h"
 
+#include "CcfElements.h"
 #include "ControllersConfig.h"
 #include "CtrlDataFrame.h"
 #include "FixedLayout.h"
@@ -42,7 +43,7 @@ QString MessageAddressText(int source)
 // What a screen reader calls an entry of the unit table; entries count from 0, as in the report.
 QString UnitEntryName(int entry)
 {
-    return QStringLiteral("Riadiaca jednotka %1").arg(entry);
+    return CcfCaption(CcfRowOf(u"router_address"), entry);
 }
 
 // A destination box is named after the unit it sends to, or after its entry while it has none.

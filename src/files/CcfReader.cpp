@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -36,20 +35,22 @@ struct Value
 
 struct ParsedUnit
 {
+    explicit ParsedUnit(std::size_t rows) : values(rows), opened(rows), items(rows) {}
+
     // Value rows outside tables.
-    std::array<Value, CcfRowCount> values;
+    std::vector<Value> values;
     // Group and table rows: the first element of that name has been seen.
-    std::array<bool, CcfRowCount> opened{};
+    std::vector<bool> opened;
     // Table rows: their elements in order; in a record table each element takes one value for
     // each of the rows under the table, in their order.
-    std::array<std::vector<Value>, CcfRowCount> items;
+    std::vector<std::vector<Value>> items;
 };
 
 // The row under `row` (-1: under the `controller` element) with that name, or -1.
-int ChildNamed(int row, QStringView name)
+int ChildNamed(const CcfTable &table, int row, QStringView name)
 {
-    for (const int child : CcfChildren{row}) {
-        if (QStringView(CcfUnitElements[child].Name()) == name)
+    for (const int child : CcfChildren{row, &table}) {
+        if (QStringView(table.rows[std::size_t(child)].Name()) == name)
             return child;
     }
     return -1;
@@ -58,8 +59,8 @@ int ChildNamed(int row, QStringView name)
 class DocumentParser
 {
 public:
-    explicit DocumentParser(QIODevice *device) : xml(device) {}
-    explicit DocumentParser(const QByteArray &data) : xml(data) {}
+    DocumentParser(QIODevice *device, const CcfTable &table) : table(table), xml(device) {}
+    DocumentParser(const QByteArray &data, const CcfTable &table) : table(table), xml(data) {}
 
     // False when the document is not well-formed XML or is refused.
     bool Parse();
@@ -78,7 +79,9 @@ private:
     void TakeFirst(Value &value);
     bool OpenContainer(ParsedUnit &unit, int row);
     void ReadValue(Value &value);
+    const CcfElement &Row(int row) const { return table.rows[std::size_t(row)]; }
 
+    const CcfTable &table;
     QXmlStreamReader xml;
 };
 
@@ -131,7 +134,7 @@ void DocumentParser::ParseRoot()
     units.reserve(TControllersConfig::SlotCount);
     while (xml.readNextStartElement()) {
         if (units.size() < std::size_t(TControllersConfig::SlotCount))
-            ParseGroup(units.emplace_back(), -1);
+            ParseGroup(units.emplace_back(table.rows.size()), -1);
         else
             xml.skipCurrentElement();
     }
@@ -140,28 +143,29 @@ void DocumentParser::ParseRoot()
 void DocumentParser::ParseGroup(ParsedUnit &unit, int row)
 {
     while (xml.readNextStartElement()) {
-        const int child = ChildNamed(row, xml.name());
+        const int child = ChildNamed(table, row, xml.name());
         if (child < 0) {
             xml.skipCurrentElement();
             continue;
         }
-        switch (CcfUnitElements[child].kind) {
+        const std::size_t at = std::size_t(child);
+        switch (Row(child).kind) {
         case CcfKind::Group:
             if (OpenContainer(unit, child))
                 ParseGroup(unit, child);
             break;
         case CcfKind::RecordTable:
             if (OpenContainer(unit, child))
-                ParseRecords(unit.items[child], child);
+                ParseRecords(unit.items[at], child);
             break;
         case CcfKind::NumberTable:
             if (OpenContainer(unit, child))
-                ParseNumbers(unit.items[child], child);
+                ParseNumbers(unit.items[at], child);
             break;
         case CcfKind::Integer:
         case CcfKind::Address:
         case CcfKind::Text:
-            TakeFirst(unit.values[child]);
+            TakeFirst(unit.values[at]);
             break;
         }
     }
@@ -169,8 +173,8 @@ void DocumentParser::ParseGroup(ParsedUnit &unit, int row)
 
 void DocumentParser::ParseRecords(std::vector<Value> &items, int row)
 {
-    const std::size_t count = std::size_t(CcfUnitElements[row].count);
-    const std::size_t fields = std::size_t(CcfSubtreeEnd(row) - row - 1);
+    const std::size_t count = std::size_t(Row(row).count);
+    const std::size_t fields = std::size_t(table.SubtreeEnd(row) - row - 1);
     items.reserve(count * fields);
     while (xml.readNextStartElement()) {
         if (items.size() >= count * fields) {
@@ -180,7 +184,7 @@ void DocumentParser::ParseRecords(std::vector<Value> &items, int row)
         items.resize(items.size() + fields);
         Value *record = items.data() + items.size() - fields;
         while (xml.readNextStartElement()) {
-            const int field = ChildNamed(row, xml.name());
+            const int field = ChildNamed(table, row, xml.name());
             if (field >= 0)
                 TakeFirst(record[field - row - 1]);
             else
@@ -191,7 +195,7 @@ void DocumentParser::ParseRecords(std::vector<Value> &items, int row)
 
 void DocumentParser::ParseNumbers(std::vector<Value> &items, int row)
 {
-    const std::size_t count = std::size_t(CcfUnitElements[row].count);
+    const std::size_t count = std::size_t(Row(row).count);
     items.reserve(count);
     while (xml.readNextStartElement()) {
         if (items.size() < count)
@@ -211,11 +215,11 @@ void DocumentParser::TakeFirst(Value &value)
 
 bool DocumentParser::OpenContainer(ParsedUnit &unit, int row)
 {
-    if (unit.opened[row]) {
+    if (unit.opened[std::size_t(row)]) {
         xml.skipCurrentElement();
         return false;
     }
-    unit.opened[row] = true;
+    unit.opened[std::size_t(row)] = true;
     return true;
 }
 
@@ -256,8 +260,8 @@ void DocumentParser::ReadValue(Value &value)
 class UnitReader
 {
 public:
-    UnitReader(TControllersConfig &store, const ParsedUnit &unit, int slot)
-        : store(store), unit(unit), slot(slot)
+    UnitReader(TControllersConfig &store, const ParsedUnit &unit, int slot, const CcfTable &table)
+        : store(store), unit(unit), slot(slot), table(table)
     {}
 
     // False with Error() set when a value is missing or bad.
@@ -267,33 +271,37 @@ public:
 private:
     bool ReadChildren(int row);
     bool ReadTable(int row);
-    // Stores the value of row `row`; inside table row `table` (-1: none) for its element `item`.
-    bool Store(const Value &value, int row, int table, int item);
+    // Stores the value of row `row`; inside table row `tableRow` (-1: none) for its element
+    // `item`.
+    bool Store(const Value &value, int row, int tableRow, int item);
     // False with the error set when the group or table of row `row` is not in the unit.
     bool Has(int row);
     QString MissingText(const QString &path) const;
+    // The element's path for messages; an element of a table shows its position.
+    QString MessagePath(int row, int tableRow, int item) const;
+    const CcfElement &Row(int row) const { return table.rows[std::size_t(row)]; }
 
     TControllersConfig &store;
     const ParsedUnit &unit;
     int slot;
+    const CcfTable &table;
     QString error;
 };
 
-// The element's path for messages; an element of a table shows its position.
-QString MessagePath(int row, int table, int item)
+QString UnitReader::MessagePath(int row, int tableRow, int item) const
 {
-    const QString path = QStringView(CcfUnitElements[row].path).toString();
-    if (table < 0)
+    const QString path = QStringView(Row(row).path).toString();
+    if (tableRow < 0)
         return path;
-    const qsizetype at = qsizetype(CcfUnitElements[table].path.size());
+    const qsizetype at = qsizetype(Row(tableRow).path.size());
     return path.left(at) + QStringLiteral("[%1]").arg(item) + path.mid(at);
 }
 
 bool UnitReader::ReadChildren(int row)
 {
-    for (const int child : CcfChildren{row}) {
+    for (const int child : CcfChildren{row, &table}) {
         bool ok = false;
-        switch (CcfUnitElements[child].kind) {
+        switch (Row(child).kind) {
         case CcfKind::Group:
             ok = Has(child) && ReadChildren(child);
             break;
@@ -304,7 +312,7 @@ bool UnitReader::ReadChildren(int row)
         case CcfKind::Integer:
         case CcfKind::Address:
         case CcfKind::Text:
-            ok = Store(unit.values[child], child, -1, 0);
+            ok = Store(unit.values[std::size_t(child)], child, -1, 0);
             break;
         }
         if (!ok)
@@ -315,15 +323,15 @@ bool UnitReader::ReadChildren(int row)
 
 bool UnitReader::ReadTable(int row)
 {
-    const std::vector<Value> &items = unit.items[row];
-    if (CcfUnitElements[row].kind == CcfKind::NumberTable) {
+    const std::vector<Value> &items = unit.items[std::size_t(row)];
+    if (Row(row).kind == CcfKind::NumberTable) {
         for (std::size_t k = 0; k < items.size(); ++k) {
             if (!Store(items[k], row, row, int(k)))
                 return false;
         }
         return true;
     }
-    const std::size_t fields = std::size_t(CcfSubtreeEnd(row) - row - 1);
+    const std::size_t fields = std::size_t(table.SubtreeEnd(row) - row - 1);
     for (std::size_t at = 0; at < items.size(); ++at) {
         if (!Store(items[at], row + 1 + int(at % fields), row, int(at / fields)))
             return false;
@@ -331,17 +339,25 @@ bool UnitReader::ReadTable(int row)
     return true;
 }
 
-bool UnitReader::Store(const Value &value, int row, int table, int item)
+bool UnitReader::Store(const Value &value, int row, int tableRow, int item)
 {
-    const CcfElement &e = CcfUnitElements[row];
+    const CcfElement &e = Row(row);
+    if (value.state == Value::Missing && e.optional) {
+        // A file saved before the field existed.
+        if (e.kind == CcfKind::Text)
+            e.setText(store, QStringView(e.missingText));
+        else
+            e.setNumber(store, item, quint32(e.missingNumber));
+        return true;
+    }
     if (value.state == Value::Missing) {
-        error = MissingText(MessagePath(row, table, item));
+        error = MissingText(MessagePath(row, tableRow, item));
         return false;
     }
     if (value.state == Value::Nested) {
         error = QStringLiteral("Prvok %1 obsahuje namiesto hodnoty ďalšie prvky (riadiaca jednotka "
                                "v pozícii %2).")
-                    .arg(MessagePath(row, table, item))
+                    .arg(MessagePath(row, tableRow, item))
                     .arg(slot);
         return false;
     }
@@ -362,7 +378,7 @@ bool UnitReader::Store(const Value &value, int row, int table, int item)
             value.text.size() > Shown ? value.text.left(Shown) + u'…' : value.text;
         error = QStringLiteral("„%1“ nie je platné celé číslo (prvok %2, riadiaca jednotka v "
                                "pozícii %3).")
-                    .arg(shown, MessagePath(row, table, item))
+                    .arg(shown, MessagePath(row, tableRow, item))
                     .arg(slot);
         return false;
     }
@@ -372,9 +388,9 @@ bool UnitReader::Store(const Value &value, int row, int table, int item)
 
 bool UnitReader::Has(int row)
 {
-    if (unit.opened[row])
+    if (unit.opened[std::size_t(row)])
         return true;
-    error = MissingText(QStringView(CcfUnitElements[row].path).toString());
+    error = MissingText(QStringView(Row(row).path).toString());
     return false;
 }
 
@@ -384,7 +400,7 @@ QString UnitReader::MissingText(const QString &path) const
 }
 
 ReadConfigurationResult ReadParsed(TControllersConfig &store, DocumentParser &parser,
-                                   const QString &errorPrefix)
+                                   const QString &errorPrefix, const CcfTable &table)
 {
     ReadConfigurationResult result;
     if (!parser.Parse()) {
@@ -396,7 +412,7 @@ ReadConfigurationResult ReadParsed(TControllersConfig &store, DocumentParser &pa
     for (std::size_t i = 0; i < parser.units.size(); ++i) {
         const ScopedCurrentSlot unitSlot(store, int(i));
         result.slotsRead = int(i) + 1;
-        UnitReader reader(store, parser.units[i], int(i));
+        UnitReader reader(store, parser.units[i], int(i), table);
         if (!reader.Read()) {
             result.ok = false;
             result.error = errorPrefix + reader.Error();
@@ -419,12 +435,19 @@ ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QStri
         result.error = prefix + file.errorString() + u'.';
         return result;
     }
-    DocumentParser parser(&file);
-    return ReadParsed(store, parser, prefix);
+    DocumentParser parser(&file, CcfUnitTable);
+    return ReadParsed(store, parser, prefix, CcfUnitTable);
 }
 
 ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QByteArray &document)
 {
-    DocumentParser parser(document);
-    return ReadParsed(store, parser, QStringLiteral("Konfiguráciu sa nepodarilo načítať: "));
+    return ReadConfiguration(store, document, CcfUnitTable);
+}
+
+ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QByteArray &document,
+                                          const CcfTable &elements)
+{
+    DocumentParser parser(document, elements);
+    return ReadParsed(store, parser, QStringLiteral("Konfiguráciu sa nepodarilo načítať: "),
+                      elements);
 }

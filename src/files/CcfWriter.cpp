@@ -62,7 +62,8 @@ void WriteChildren(QXmlStreamWriter &xml, const ControllerRecord &record, int ro
         switch (e.kind) {
         case CcfKind::Integer:
         case CcfKind::Address:
-            xml.writeTextElement(name, QString::number(e.number(record, item)));
+            xml.writeTextElement(name,
+                                 QString::number((e.saved ? e.saved : e.number)(record, item)));
             break;
         case CcfKind::Text:
             WriteText(xml, name, e.text(record));
@@ -81,7 +82,7 @@ void WriteChildren(QXmlStreamWriter &xml, const ControllerRecord &record, int ro
                 if (e.kind == CcfKind::RecordTable)
                     WriteChildren(xml, record, child, k);
                 else
-                    xml.writeCharacters(QString::number(e.number(record, k)));
+                    xml.writeCharacters(QString::number((e.saved ? e.saved : e.number)(record, k)));
                 xml.writeEndElement();
             }
             xml.writeEndElement();

@@ -6,6 +6,7 @@
 
 class QIODevice;
 class TControllersConfig;
+struct CcfTable;
 
 // The name of a configuration document's root element.
 inline constexpr QStringView ConfigurationRootName = u"lumivarctrlconfig";
@@ -38,7 +39,12 @@ FileResult WriteConfiguration(const TControllersConfig &store, QIODevice &device
 // Loads a ".ccf" document into the store: the i-th element under the root fills slot i; slots
 // the file does not reach keep their contents. A file that cannot be read or is not
 // well-formed XML changes nothing. A bad or missing value stops the reading with an error;
-// what was read before it stays. `cu_ip_addr` is stored as it is, without touching the unit
+// what was read before it stays. An element the table marks optional may be missing: its field
+// then takes the table's value for it. `cu_ip_addr` is stored as it is, without touching the unit
 // tables of other slots. CurrentIndex is the same afterwards as before.
 ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QString &path);
 ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QByteArray &document);
+// The same after another element table than the units' own (CcfUnitTable), for tests of rows the
+// units' table does not have yet.
+ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QByteArray &document,
+                                          const CcfTable &elements);

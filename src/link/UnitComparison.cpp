@@ -5,7 +5,6 @@
 #include "JobOutcomeText.h"
 #include "LinkCatalogue.h"
 #include "LinkClient.h"
-#include "RouteSource.h"
 #include "UnitRecordCopy.h"
 #include "WireSections.h"
 
@@ -56,30 +55,14 @@ ControllerRecord AsUnitKeepsIt(const ControllerRecord &record, unsigned sections
     return kept->CurrentRecord();
 }
 
-// The wire section a top-level element of the file belongs to, or -1 for one a write never
-// sends (the version, ip_address, ip_port).
-int SectionOfElement(std::u16string_view name)
-{
-    if (name == u"location" || name == u"cu_ip_addr" || name == u"mask" || name == u"gateway" ||
-        name == u"dns" || name == u"dns2" || name == u"hostname" || name == u"dali_address")
-        return SectionAddresses;
-    if (name == u"router_address")
-        return SectionUnitTable;
-    if (name == u"router_routes")
-        return SectionRoutes;
-    if (name == u"date_time")
-        return SectionClock;
-    if (name == u"logger")
-        return SectionLogger;
-    return -1;
-}
-
 QString ElementName(std::u16string_view name)
 {
     return QString::fromRawData(reinterpret_cast<const QChar *>(name.data()),
                                 qsizetype(name.size()));
 }
 
+// Walks the field table for the fields of one wire section, naming each as the file does and
+// giving it its caption.
 class Comparison
 {
 public:
@@ -89,48 +72,50 @@ public:
     void Section(int code)
     {
         section = code;
-        Rows(-1, 0, QString());
+        Rows(-1, 0, QString(), QString());
     }
 
     QList<FieldDifference> differences;
 
 private:
     // The rows under `parent` for element `item` of the table they are in; `prefix` is what
-    // their names begin with.
-    void Rows(int parent, int item, const QString &prefix)
+    // their names begin with, `caption` what their captions do.
+    void Rows(int parent, int item, const QString &prefix, const QString &caption)
     {
         for (const int row : CcfChildren{parent}) {
             const CcfElement &e = CcfUnitElements[row];
-            if (parent < 0 && SectionOfElement(e.path) != section)
+            // Groups without a wire place of their own (date_time, logger) hold fields of one
+            // section each; every other row belongs to its field's section.
+            const bool plainGroup = e.kind == CcfKind::Group && CcfSectionOf(row) < 0;
+            if (!plainGroup && CcfSectionOf(row) != section)
                 continue;
             const QString name = prefix + ElementName(e.Name());
             switch (e.kind) {
             case CcfKind::Integer:
             case CcfKind::Address:
-                if (e.path == u"dali_address") {
-                    // The file always says 63 and a write always sends 63; what the unit holds
-                    // is the byte its read returned.
-                    Compare(name, QString::number(file.dali_address),
-                            QString::number(unit.dali_address));
-                } else {
-                    Compare(name, QString::number(e.number(file, item)),
-                            QString::number(e.number(unit, item)));
-                }
+                Compare(name, CcfCaptionJoin(caption, e.caption),
+                        QString::number(e.number(file, item)),
+                        QString::number(e.number(unit, item)));
                 break;
             case CcfKind::Text:
-                Compare(name, e.text(file).toString(), e.text(unit).toString());
+                Compare(name, CcfCaptionJoin(caption, e.caption), e.text(file).toString(),
+                        e.text(unit).toString());
                 break;
             case CcfKind::Group:
                 // The top-level groups (date_time, logger) do not name their fields.
-                Rows(row, item, parent < 0 ? QString() : name + u'.');
+                Rows(row, item, parent < 0 ? QString() : name + u'.',
+                     CcfCaptionJoin(caption, e.caption));
                 break;
             case CcfKind::RecordTable:
-                for (int k = 0; k < e.count; ++k)
-                    Rows(row, k, QStringLiteral("%1[%2].").arg(name).arg(k));
+                for (int k = 0; k < e.count; ++k) {
+                    Rows(row, k, QStringLiteral("%1[%2].").arg(name).arg(k),
+                         CcfCaptionJoin(caption, e.caption, k));
+                }
                 break;
             case CcfKind::NumberTable:
                 for (int k = 0; k < e.count; ++k) {
                     Compare(QStringLiteral("%1[%2]").arg(name).arg(k),
+                            CcfCaptionJoin(caption, e.caption, k),
                             QString::number(e.number(file, k)), QString::number(e.number(unit, k)));
                 }
                 break;
@@ -138,10 +123,11 @@ private:
         }
     }
 
-    void Compare(const QString &name, const QString &fileValue, const QString &unitValue)
+    void Compare(const QString &name, const QString &caption, const QString &fileValue,
+                 const QString &unitValue)
     {
         if (fileValue != unitValue)
-            differences.append({section, name, fileValue, unitValue});
+            differences.append({section, name, fileValue, unitValue, caption});
     }
 
     const ControllerRecord &file;
@@ -194,11 +180,7 @@ bool SameAddress(const QString &a, const QString &b)
 
 unsigned SectionsOfJob(int job)
 {
-    const JobSteps steps = StepsOfJob(job);
-    unsigned sections = 0;
-    for (const WireSection &section : steps.Sections())
-        sections |= 1u << section.code;
-    return sections;
+    return StepsOfJob(job).SectionBits();
 }
 
 QList<FieldDifference> CompareUnitRecords(const ControllerRecord &record,

@@ -11,6 +11,8 @@ struct FieldDifference
     QString field;
     QString fileValue;
     QString unitValue;
+    // The caption of the field's control on its page ("Mask", "Svietidlo 3"), empty for none.
+    QString caption;
     friend bool operator==(const FieldDifference &, const FieldDifference &) = default;
 };
 

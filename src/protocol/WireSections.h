@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstddef>
 #include <span>
 
 // One section of a unit's configuration as it crosses the wire: its code, the title the
@@ -29,6 +30,32 @@ inline constexpr WireSection Routes{SectionRoutes, u"Smerovacia tabuľka", Route
 inline constexpr WireSection Clock{SectionClock, u"Nastavenie a synchronizácia hodín", 9, 10};
 inline constexpr WireSection Logger{SectionLogger, u"Nastavenie zaznamenávania", LuminaireCount + 1,
                                     LuminaireCount + 1};
+
+// Every section, by its code.
+inline constexpr std::array<WireSection, 6> All = {Version,   Addresses, Logger,
+                                                   UnitTable, Routes,    Clock};
+static_assert([] {
+    for (std::size_t code = 0; code < All.size(); ++code) {
+        if (std::size_t(All[code].code) != code)
+            return false;
+    }
+    return true;
+}());
+
+// The items a unit knows in the section: those a read asks for and those a write sends.
+constexpr int ItemsOf(int code)
+{
+    if (code < 0 || code >= int(All.size()))
+        return 0;
+    const WireSection &section = All[std::size_t(code)];
+    return section.itemsRead > section.itemsWritten ? section.itemsRead : section.itemsWritten;
+}
+
+constexpr bool IsWrittenItem(int code, int item)
+{
+    return code >= 0 && code < int(All.size()) && item >= 0 &&
+           item < All[std::size_t(code)].itemsWritten;
+}
 } // namespace WireSections
 
 // What a job sends, in order: an opening command (none for a read), the items of its sections,
@@ -46,6 +73,14 @@ struct JobSteps
     }
     // The view would outlive a temporary; keep the steps in a variable.
     std::span<const WireSection> Sections() const && = delete;
+    // Bit n for wire section n.
+    constexpr unsigned SectionBits() const
+    {
+        unsigned bits = 0;
+        for (const WireSection &section : Sections())
+            bits |= 1u << section.code;
+        return bits;
+    }
     // The item exchanges, which the progress counts.
     constexpr int Items() const
     {

@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QThread>
 #include <QTreeWidget>
@@ -66,55 +65,6 @@ EditorSection TCompareWindow::PageOfSection(int wireSection)
             return EditorSection(page);
     }
     return AddressesSection;
-}
-
-QString TCompareWindow::FieldCaption(const QString &field)
-{
-    static const QRegularExpression indexed(QStringLiteral("^(\\w+)\\[(\\d+)\\](?:\\.(\\w+))?$"));
-    const QRegularExpressionMatch match = indexed.match(field);
-    if (match.hasMatch()) {
-        const QString table = match.captured(1);
-        const int index = match.captured(2).toInt();
-        if (table == u"max_powers")
-            return QStringLiteral("Svietidlo %1").arg(index);
-        if (table == u"router_address")
-            return QStringLiteral("Riadiaca jednotka %1").arg(index);
-        return {};
-    }
-    struct Caption
-    {
-        QStringView field;
-        QStringView caption;
-    };
-    static constexpr Caption captions[] = {
-        {u"location", u"Názov - umiestnenie riadiacej jednotky"},
-        {u"cu_ip_addr", u"Adresa"},
-        {u"mask", u"Mask"},
-        {u"gateway", u"Gateway"},
-        {u"dns", u"DNS"},
-        {u"dns2", u"DNS 2"},
-        {u"server_name", u"Server"},
-        {u"server_enebled", u"Synchronizovať s NTP serverom"},
-        {u"time_zone", u"Časové pásmo UTC"},
-        {u"dst_dlt_change", u"Automatický prechod na letný čas"},
-    };
-    for (const Caption &caption : captions) {
-        if (caption.field == field)
-            return caption.caption.toString();
-    }
-    const QStringList parts = field.split(u'.');
-    if (parts.size() == 2 && (parts[0] == u"dlt_begin" || parts[0] == u"dlt_end")) {
-        const QString rule = parts[0] == u"dlt_begin" ? QStringLiteral("Začiatok letného času")
-                                                      : QStringLiteral("Koniec letného času");
-        static constexpr Caption parts2[] = {{u"year", u"Rok"},    {u"month", u"Mesiac"},
-                                             {u"day", u"Deň"},     {u"weekday", u"Deň v týždni"},
-                                             {u"hour", u"Hodina"}, {u"minute", u"Minúta"}};
-        for (const Caption &part : parts2) {
-            if (part.field == parts[1])
-                return QStringLiteral("%1 – %2").arg(rule, part.caption);
-        }
-    }
-    return {};
 }
 
 void TCompareWindow::Run()
@@ -247,10 +197,10 @@ void TCompareWindow::Build()
         rows->setColumnWidth(1, 160);
         for (const FieldDifference &difference : differences) {
             auto *line = new QTreeWidgetItem(rows);
-            const QString caption = FieldCaption(difference.field);
-            line->setText(0, caption.isEmpty()
-                                 ? difference.field
-                                 : QStringLiteral("%1 (%2)").arg(caption, difference.field));
+            line->setText(
+                0, difference.caption.isEmpty()
+                       ? difference.field
+                       : QStringLiteral("%1 (%2)").arg(difference.caption, difference.field));
             line->setText(1, difference.fileValue);
             line->setText(2, difference.unitValue);
         }

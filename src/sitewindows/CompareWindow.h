@@ -36,8 +36,6 @@ public:
     // Tests shorten the waits.
     static void SetTimeouts(const LinkTimeouts &timeouts);
 
-    // The pages' caption of a field named as the file names it, empty where the page has none.
-    static QString FieldCaption(const QString &field);
     // The page that shows the wire section.
     static EditorSection PageOfSection(int wireSection);
 

@@ -1,12 +1,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <CcfElements.h>
 #include <ConfigurationFile.h>
 #include <ControllersConfig.h>
+#include <FilledStore.h>
 #include <IpAddressText.h>
 #include <memory>
 
@@ -89,6 +91,62 @@ QString Probe(const TControllersConfig &store, const QString &probe)
     return QStringLiteral("unknown field %1").arg(field);
 }
 
+// A table with elements that older files lack, over fields of the record: the reader is the
+// same for every table.
+constexpr std::array OptionalRows = {
+    CcfRow::Text<&ControllerRecord::location, &TControllersConfig::set_location>(
+        u"location", NotOnWire, NoCaption),
+    CcfRow::Number<&ControllerRecord::ip_port, &TControllersConfig::set_ip_port>(
+        u"ip_port", NotOnWire, NoCaption)
+        .OptionalNumber(50010),
+    CcfRow::Text<&ControllerRecord::hostname, &TControllersConfig::set_hostname>(
+        u"hostname", NotOnWire, NoCaption)
+        .OptionalText(u"nová-jednotka"),
+    CcfRow::Group(u"date_time"),
+    CcfRow::Number<&ControllerRecord::time_zone, &TControllersConfig::set_time_zone>(
+        u"date_time/time_zone", NotOnWire, NoCaption)
+        .OptionalNumber(-60),
+    CcfRow::EntryTable<&ControllerRecord::router_address, &TControllersConfig::set_router_address>(
+        u"router_address", u"address_record", NotOnWire, NoCaption),
+    CcfRow::EntryPart<&UnitTableEntry::address, &TControllersConfig::set_router_address_address>(
+        u"router_address/address", CcfKind::Address),
+    CcfRow::EntryPart<&UnitTableEntry::port, &TControllersConfig::set_router_address_port>(
+        u"router_address/port")
+        .OptionalNumber(50004),
+};
+static_assert(CcfRow::TableIsConsistent(OptionalRows));
+constexpr std::array OptionalEnds = CcfSubtreeEndsOf(OptionalRows);
+constexpr CcfTable OptionalTable{OptionalRows, OptionalEnds};
+
+QByteArray OneUnit(const QString &elements)
+{
+    return QStringLiteral("<?xml version=\"1.0\"?>\n<lumivarctrlconfig><controller index=\"0\">%1"
+                          "</controller></lumivarctrlconfig>\n")
+        .arg(elements)
+        .toUtf8();
+}
+
+// The document with the element at `path` (its first one, inside the first element of each
+// element above it) taken out of the first unit.
+QString WithoutElement(const QString &document, QStringView path)
+{
+    qsizetype from = document.indexOf(QStringLiteral("<controller"));
+    qsizetype start = -1;
+    QString name;
+    for (const QStringView level : path.split(u'/')) {
+        name = level.toString();
+        const QRegularExpression open(QStringLiteral("<%1[ />]").arg(name));
+        start = document.indexOf(open, from);
+        from = start + 1;
+    }
+    const QString selfClosed = QStringLiteral("<%1/>").arg(name);
+    if (document.mid(start, selfClosed.size()) == selfClosed)
+        return document.left(start) + document.mid(start + selfClosed.size());
+    const QString close = QStringLiteral("</%1>").arg(name);
+    const qsizetype end = document.indexOf(close, start) + close.size();
+    return document.left(start) + document.mid(end);
+}
+
 // Slots 0 to 2 hold values a file must either replace or leave alone.
 void FillBefore(TControllersConfig &store)
 {
@@ -111,7 +169,15 @@ class TestCcfReader : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void everyElementHasItsAccessors() { QVERIFY(CcfRow::RowsHaveAccessors()); }
+    void everyElementHasItsAccessors()
+    {
+        QVERIFY(CcfRow::RowsHaveAccessors());
+        QVERIFY(CcfRow::RowsHaveAccessors(OptionalRows));
+    }
+    void everyElementOfAUnitIsRequired_data();
+    void everyElementOfAUnitIsRequired();
+    void optionalElementsTakeTheirValueWhenMissing_data();
+    void optionalElementsTakeTheirValueWhenMissing();
     void readsFixture_data();
     void readsFixture();
     void tellsWhetherTheRootMatched_data();
@@ -120,6 +186,107 @@ private Q_SLOTS:
     void sampleSurvivesSaveAndLoad();
     void loadingRenamesNoReferences();
 };
+
+void TestCcfReader::everyElementOfAUnitIsRequired_data()
+{
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < CcfRowCount; ++row)
+        QTest::newRow(qPrintable(QStringView(CcfUnitElements[row].path).toString())) << row;
+}
+
+// A file without an element of the units' table does not load, but for the elements the table
+// marks optional: files saved before their field existed load with the table's value for it.
+void TestCcfReader::everyElementOfAUnitIsRequired()
+{
+    QFETCH(int, row);
+    const CcfElement &e = CcfUnitElements[row];
+    auto saved = std::make_unique<TControllersConfig>();
+    FillAllSlots(*saved);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(
+        WriteConfiguration(*saved, buffer, QStringLiteral("1.0.0.8"), QDateTime::currentDateTime())
+            .ok);
+    const QString whole = QString::fromUtf8(buffer.data());
+    const QString document = WithoutElement(whole, QStringView(e.path));
+    QVERIFY(document.size() < whole.size());
+
+    auto store = std::make_unique<TControllersConfig>();
+    const ReadConfigurationResult result = ReadConfiguration(*store, document.toUtf8());
+    if (e.optional) {
+        QVERIFY2(result.ok, qPrintable(result.error));
+        const ControllerRecord &unit = store->Record(0);
+        QCOMPARE(e.kind == CcfKind::Text ? e.text(unit).toString()
+                                         : QString::number(e.number(unit, 0)),
+                 e.kind == CcfKind::Text ? QStringView(e.missingText).toString()
+                                         : QString::number(e.missingNumber));
+        return;
+    }
+    QVERIFY(!result.ok);
+    QCOMPARE(result.slotsRead, 1);
+    int parent = row - 1;
+    while (parent >= 0 && CcfUnitElements[parent].Depth() >= e.Depth())
+        --parent;
+    QString path = QStringView(e.path).toString();
+    if (parent >= 0 && CcfUnitElements[parent].kind == CcfKind::RecordTable) {
+        const qsizetype at = qsizetype(CcfUnitElements[parent].path.size());
+        path = path.left(at) + QStringLiteral("[0]") + path.mid(at);
+    }
+    QVERIFY2(result.error.contains(QStringLiteral("Chýba prvok %1 (").arg(path)),
+             qPrintable(result.error));
+}
+
+void TestCcfReader::optionalElementsTakeTheirValueWhenMissing_data()
+{
+    QTest::addColumn<QString>("elements");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("probes");
+
+    QTest::newRow("a file older than the optional elements")
+        << "<location>Hala</location><date_time/>"
+           "<router_address><address_record><address>7</address></address_record>"
+           "</router_address>"
+        << ""
+        << QStringList{"0/location=Hala", "0/ip_port=50010", "0/hostname=nová-jednotka",
+                       "0/time_zone=-60", "0/router_address[0]=7:50004:0"};
+    QTest::newRow("optional elements that are there are read")
+        << "<location>Hala</location><ip_port>1</ip_port><hostname/>"
+           "<date_time><time_zone>0</time_zone></date_time>"
+           "<router_address><address_record><address>7</address><port>2</port>"
+           "</address_record></router_address>"
+        << ""
+        << QStringList{"0/ip_port=1", "0/hostname=", "0/time_zone=0", "0/router_address[0]=7:2:0"};
+    QTest::newRow("a required element is still missing")
+        << "<ip_port>1</ip_port><date_time/><router_address/>"
+        << "Chýba prvok location" << QStringList();
+    QTest::newRow("the group of optional elements is required")
+        << "<location>Hala</location><router_address/>"
+        << "Chýba prvok date_time" << QStringList();
+    QTest::newRow("a bad optional number is still bad")
+        << "<location>Hala</location><ip_port>x</ip_port><date_time/><router_address/>"
+        << "„x“ nie je platné celé číslo (prvok ip_port" << QStringList();
+    QTest::newRow("an optional element holding elements is still refused")
+        << "<location>Hala</location><hostname><a/></hostname><date_time/><router_address/>"
+        << "Prvok hostname obsahuje namiesto hodnoty ďalšie prvky" << QStringList();
+}
+
+void TestCcfReader::optionalElementsTakeTheirValueWhenMissing()
+{
+    QFETCH(QString, elements);
+    QFETCH(QString, error);
+    QFETCH(QStringList, probes);
+
+    auto store = std::make_unique<TControllersConfig>();
+    FillBefore(*store);
+    const ReadConfigurationResult result =
+        ReadConfiguration(*store, OneUnit(elements), OptionalTable);
+    QVERIFY2(result.ok == error.isEmpty(), qPrintable(result.error));
+    QVERIFY2(result.error.contains(error), qPrintable(result.error));
+    for (const QString &probe : probes) {
+        const qsizetype equals = probe.indexOf(u'=');
+        QCOMPARE(Probe(*store, probe.left(equals)), probe.mid(equals + 1));
+    }
+}
 
 void TestCcfReader::readsFixture_data()
 {

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <ControllersConfig.h>
+#include <FieldValues.h>
 #include <Report.h>
 #include <limits>
 #include <memory>
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void usedSlotsInSlotOrder();
     void lines_data();
     void lines();
+    void everyFieldShowsInTheReport_data();
+    void everyFieldShowsInTheReport();
 };
 
 void TestReportText::usedSlotsInSlotOrder()
@@ -212,6 +215,48 @@ void TestReportText::lines()
     ReportPages pages;
     QCOMPARE(BuildReport(*store, pages, [] { return Now; }), 4);
     QCOMPARE(pages[page].value(line - 1), text);
+}
+
+void TestReportText::everyFieldShowsInTheReport_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("shown");
+
+    // The port the program reaches the unit at, what the pages do not show either, the parts of
+    // a unit-table entry but the unit it names, the controllers' routes, and the year of the end
+    // of summer time (one year for both rules). The address it is reached at is not printed
+    // but decides whether the unit is.
+    const QStringList left = {QStringLiteral("ip_port"),
+                              QStringLiteral("hostname"),
+                              QStringLiteral("dali_address"),
+                              QStringLiteral("router_address[0]/address"),
+                              QStringLiteral("router_address[15]/address"),
+                              QStringLiteral("router_address[0]/port"),
+                              QStringLiteral("router_address[15]/port"),
+                              QStringLiteral("router_routes[144]"),
+                              QStringLiteral("date_time/day_light_offset"),
+                              QStringLiteral("date_time/dlt_end/year")};
+    for (const FieldElement &at : FieldElements()) {
+        const QString name = FieldElementName(at);
+        QTest::newRow(qPrintable(name)) << at.row << at.item << !left.contains(name);
+    }
+}
+
+// A field added to the table shows in the report, or is named above as one it leaves out.
+void TestReportText::everyFieldShowsInTheReport()
+{
+    QFETCH(int, row);
+    QFETCH(int, item);
+    QFETCH(bool, shown);
+    auto store = SiteStore();
+    ReportPages before;
+    BuildReport(*store, before, [] { return Now; });
+    store->SetCurrentIndex(0);
+    ChangeFieldValue(*store, {row, item});
+    ReportPages after;
+    BuildReport(*store, after, [] { return Now; });
+    QCOMPARE(after != before, shown);
 }
 
 QTEST_GUILESS_MAIN(TestReportText)

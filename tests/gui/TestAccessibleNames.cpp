@@ -1,11 +1,16 @@
+#include "CcfElements.h"
 #include "ControllersConfig.h"
+#include "EditorSection.h"
 #include "RouterPage.h"
 #include "WindowDriver.h"
+#include "WireSections.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QTest>
 
 // What a screen reader announces for the inputs of the window, and the keyboard's way through the
@@ -110,6 +115,61 @@ private Q_SLOTS:
         WindowDriver w;
         ShowRoutingOfNamedUnits(w);
         QTEST(SpokenName(w.Find(qPrintable(control))), "name");
+    }
+
+    void everyCaptionedFieldIsNamedOnItsPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("names"); // the field's own caption or its whole one
+
+        constexpr const char *Pages[EditorSectionCount] = {"AddressPage", "RouterPage", "RTCPage",
+                                                           "LoggerPage"};
+        for (int row = 0; row < CcfRowCount; ++row) {
+            const CcfElement &e = CcfUnitElements[row];
+            const int section = CcfSectionOf(row);
+            if (e.caption.empty() || section < 0)
+                continue;
+            int page = 0;
+            while (page < EditorSectionCount &&
+                   (StepsOfJob(WriteJobOf(EditorSection(page))).SectionBits() >> section & 1u) == 0)
+                ++page;
+            QVERIFY(page < EditorSectionCount);
+            for (const int k : e.IsTable() ? QList<int>{0, e.count - 1} : QList<int>{-1}) {
+                // The captions of the rows above, the outermost first, then the field's own.
+                QList<int> above;
+                for (int up = row - 1, depth = e.Depth(); up >= 0 && depth > 0; --up) {
+                    if (CcfUnitElements[up].Depth() < depth) {
+                        above.prepend(up);
+                        depth = CcfUnitElements[up].Depth();
+                    }
+                }
+                QString whole;
+                for (const int up : above)
+                    whole = CcfCaptionJoin(whole, CcfUnitElements[up].caption);
+                whole = CcfCaptionJoin(whole, e.caption, k);
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QStringView(e.path)).arg(k)))
+                    << QString::fromLatin1(Pages[page]) << QStringList{CcfCaption(row, k), whole};
+            }
+        }
+    }
+    // A field the table gives a caption has a control on its page that shows it or is named by
+    // it, so that the comparison's captions are what the user sees.
+    void everyCaptionedFieldIsNamedOnItsPage()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, names);
+        WindowDriver w;
+        QWidget *pageWidget = w.Find(qPrintable(page));
+        QStringList shown;
+        for (QWidget *widget : pageWidget->findChildren<QWidget *>()) {
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                shown << label->text();
+            if (auto *button = qobject_cast<QAbstractButton *>(widget))
+                shown << button->text();
+            shown << SpokenName(widget);
+        }
+        QVERIFY2(shown.contains(names[0]) || shown.contains(names[1]),
+                 qPrintable(names.join(QStringLiteral(" / "))));
     }
 
     void controllerListKeepsItsTabOrder()

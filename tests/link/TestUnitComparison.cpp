@@ -1,6 +1,8 @@
 // Comparing a unit with its record, and the read-back that checks every write.
 
+#include "CcfElements.h"
 #include "ControllersConfig.h"
+#include "FieldValues.h"
 #include "IpAddressText.h"
 #include "LinkClient.h"
 #include "LinkFrame.h"
@@ -90,6 +92,10 @@ class TestUnitComparison final : public QObject
 private Q_SLOTS:
     void differencesAsAWriteWouldChangeTheUnit_data();
     void differencesAsAWriteWouldChangeTheUnit();
+    void everyWrittenFieldIsCompared_data();
+    void everyWrittenFieldIsCompared();
+    void differenceCarriesThePagesCaption_data();
+    void differenceCarriesThePagesCaption();
     void writeIsReadBack_data();
     void writeIsReadBack();
     void readBackLeavingItemsUnansweredFailsTheWrite();
@@ -190,6 +196,108 @@ void TestUnitComparison::differencesAsAWriteWouldChangeTheUnit()
 
     QCOMPARE(Lines(CompareUnitRecords(file->CurrentRecord(), unit->CurrentRecord(), sections)),
              expected);
+}
+
+void TestUnitComparison::everyWrittenFieldIsCompared_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("field");
+    for (const FieldElement &at : FieldElements()) {
+        const int section = CcfSectionOf(at.row);
+        if (section < 0 || ((WritableSections >> section) & 1u) == 0)
+            continue;
+        // Named as the file names it, without the top-level group and with a table's index.
+        QStringList parts;
+        for (const QStringView level : QStringView(CcfUnitElements[at.row].path).split(u'/'))
+            parts << level.toString();
+        if (parts.size() > 1 && (parts[0] == u"date_time" || parts[0] == u"logger"))
+            parts.removeFirst();
+        if (CcfUnitElements[at.row].IsTable())
+            parts.last() += QStringLiteral("[%1]").arg(at.item);
+        else if (parts[0] == u"router_address")
+            parts[0] += QStringLiteral("[%1]").arg(at.item);
+        const QString field = parts.join(u'.');
+        QTest::newRow(qPrintable(field)) << at.row << at.item << field;
+    }
+}
+
+// Any field a write sends that the unit holds otherwise is one difference, in its section.
+void TestUnitComparison::everyWrittenFieldIsCompared()
+{
+    QFETCH(int, row);
+    QFETCH(int, item);
+    QFETCH(QString, field);
+
+    auto file = std::make_unique<TControllersConfig>();
+    auto unit = std::make_unique<TControllersConfig>();
+    FillComparable(*file);
+    FillComparable(*unit);
+    ChangeFieldValue(*unit, {row, item});
+
+    const QList<FieldDifference> differences =
+        CompareUnitRecords(file->CurrentRecord(), unit->CurrentRecord(), WritableSections);
+    QCOMPARE(differences.size(), 1);
+    QCOMPARE(differences[0].field, field);
+    QCOMPARE(differences[0].section, CcfSectionOf(row));
+    QCOMPARE(differences[0].unitValue, FieldValue(unit->CurrentRecord(), {row, item}));
+}
+
+void TestUnitComparison::differenceCarriesThePagesCaption_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("an address") << Change([](auto &, auto &unit) { unit.set_mask(u"255.0.0.0"); })
+                                << "mask"
+                                << "Mask";
+    QTest::newRow("the unit's name")
+        << Change([](auto &, auto &unit) { unit.set_location(u"Iná"); }) << "location"
+        << "Názov - umiestnenie riadiacej jednotky";
+    QTest::newRow("no control of its own")
+        << Change([](auto &, auto &unit) { unit.set_hostname(u"iny"); }) << "hostname"
+        << "";
+    QTest::newRow("a part of a unit-table entry") << Change([](auto &, auto &unit) {
+        UnitTableEntry entry = unit.router_address(2);
+        entry.port = 1;
+        unit.set_router_address(2, entry);
+    }) << "router_address[2].port"
+                                                  << "Riadiaca jednotka 2";
+    QTest::newRow("a route") << Change([](auto &, auto &unit) { unit.set_router_routes(17, 5); })
+                             << "router_routes[17]"
+                             << "";
+    QTest::newRow("a part of a rule")
+        << Change([](auto &, auto &unit) { unit.set_rule_month(TControllersConfig::Rule::End, 4); })
+        << "dlt_end.month"
+        << "Koniec letného času – Mesiac";
+    QTest::newRow("a switch") << Change([](auto &, auto &unit) { unit.set_dst_dlt_change(0); })
+                              << "dst_dlt_change"
+                              << "Automatický prechod na letný čas";
+    QTest::newRow("a luminaire's power")
+        << Change([](auto &, auto &unit) { unit.set_max_powers(3, 7); }) << "max_powers[3]"
+        << "Svietidlo 3";
+    QTest::newRow("logging") << Change([](auto &, auto &unit) { unit.set_active(0); }) << "active"
+                             << "Zaznamenávanie povolené";
+}
+
+void TestUnitComparison::differenceCarriesThePagesCaption()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+
+    auto file = std::make_unique<TControllersConfig>();
+    auto unit = std::make_unique<TControllersConfig>();
+    FillComparable(*file);
+    FillComparable(*unit);
+    change(*file, *unit);
+
+    const QList<FieldDifference> differences =
+        CompareUnitRecords(file->CurrentRecord(), unit->CurrentRecord(), WritableSections);
+    QCOMPARE(differences.size(), 1);
+    QCOMPARE(differences[0].field, field);
+    QCOMPARE(differences[0].caption, caption);
 }
 
 void TestUnitComparison::writeIsReadBack_data()

@@ -7,7 +7,9 @@
 class TControllersConfig;
 
 // The unit's side of the item catalogue: what a control unit answers to a read and what it
-// takes from a write. Kept apart from the client's side so that the two check each other.
+// takes from a write. The items that carry fields of the record follow the field table, as the
+// client's do (the bytes of each are pinned by the frame tests); the others, which carry the
+// unit's own state (its check sums, list position and running clock), are kept here.
 
 // Whether the unit knows the item (a section code below 0x80 and an item within its section).
 bool IsUnitItem(int section, int item);

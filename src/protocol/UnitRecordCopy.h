@@ -11,14 +11,16 @@ enum class CuIpAddrCopy
     RenameReferences, // through the renaming setter, as a unit's read stores it
 };
 
-// Copies every field of `from` into the current record of `to` through the store's setters.
-// With RenameReferences the address goes first, so that the unit's own table ends up exactly as
-// `from` holds it while every other slot's references follow the unit to its new address.
+// Copies every field of `from` into the current record of `to` through the store's setters,
+// field by field of the field table (CcfElements.h) and then the running clock. With
+// RenameReferences the own address goes before the unit table, so that the unit's own table
+// ends up exactly as `from` holds it while every other slot's references follow the unit to its
+// new address.
 void CopyUnitRecord(const ControllerRecord &from, TControllersConfig &to, CuIpAddrCopy mode);
 
-// The parts of a record that one write sends, into the current record of `to`: the unit's
-// addresses and name (own address first), the unit table and the routes, the clock's settings
-// (not its date and time), and the logging.
+// The fields that one write sends, into the current record of `to`: the unit's addresses and
+// name, the unit table and the routes, the clock's settings (not its date
+// and time), and the logging.
 void CopyAddressFields(const ControllerRecord &from, TControllersConfig &to, CuIpAddrCopy mode);
 void CopyRoutingFields(const ControllerRecord &from, TControllersConfig &to);
 void CopyClockSettings(const ControllerRecord &from, TControllersConfig &to);
