@@ -26,7 +26,7 @@ private Q_SLOTS:
     void failedReadLeavesFileUnchanged();
     void unansweredItemFailsTheRead();
     void unsavableFileIsAFileError();
-    void readAllOfNewFileCreatesIt();
+    void readAllOfNewFileIsRefused();
     void readAllEqualsReadingOneByOne();
     void readAllKeepsWhatWasReadAndListsFailures();
     void readAllReadsAtMostJobsAtOnce_data();
@@ -232,17 +232,15 @@ void TestCliRead::unsavableFileIsAFileError()
     QVERIFY(!QFile::exists(path));
 }
 
-void TestCliRead::readAllOfNewFileCreatesIt()
+void TestCliRead::readAllOfNewFileIsRefused()
 {
+    // A new file holds no unit: reading "all" of it has nothing to read, and says so.
     const QString path = Path(QStringLiteral("new-all.ccf"));
     const CliRun run = RunCli({QStringLiteral("read"), path, QStringLiteral("all")});
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.err, QByteArray());
-    const auto site = LoadSite(path);
-    QVERIFY(site);
-    const auto startup = StartupStore();
-    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot)
-        QCOMPARE(FileFieldDifferences(site->Record(slot), startup->Record(slot)), QStringList());
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.ErrorLines().size(), 1);
+    QVERIFY2(run.ErrorLines()[0].contains(QStringLiteral("new-all.ccf")), run.err.constData());
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestCliRead::readAllEqualsReadingOneByOne()

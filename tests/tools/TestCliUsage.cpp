@@ -17,6 +17,8 @@ private Q_SLOTS:
     void usageErrorIsRefused();
     void unreadableFileIsRefused_data();
     void unreadableFileIsRefused();
+    void siteWithoutUnitsIsRefused_data();
+    void siteWithoutUnitsIsRefused();
     void helpOnEveryCommand_data();
     void helpOnEveryCommand();
 
@@ -178,6 +180,30 @@ void TestCliUsage::unreadableFileIsRefused()
     QCOMPARE(FileBytes(path), before);
     if (file == u"missing.ccf")
         QVERIFY(!QFile::exists(path));
+}
+
+void TestCliUsage::siteWithoutUnitsIsRefused_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("read all") << QStringList{QStringLiteral("read"), QStringLiteral("all")};
+    QTest::newRow("write all") << QStringList{QStringLiteral("write"), QStringLiteral("all"),
+                                              QStringLiteral("clock")};
+    QTest::newRow("diff all") << QStringList{QStringLiteral("diff"), QStringLiteral("all")};
+}
+
+// "all" over a file without any unit did nothing and said it had succeeded.
+void TestCliUsage::siteWithoutUnitsIsRefused()
+{
+    QFETCH(QStringList, command);
+    const QString empty = dir.filePath(QStringLiteral("empty.ccf"));
+    QVERIFY(SaveSite(*StartupStore(), empty));
+    const QByteArray before = FileBytes(empty);
+    const CliRun run = RunCli(QStringList{command[0], empty} + command.mid(1));
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.ErrorLines().size(), 1);
+    QVERIFY2(run.ErrorLines()[0].contains("empty.ccf"), run.err.constData());
+    QCOMPARE(FileBytes(empty), before);
 }
 
 void TestCliUsage::helpOnEveryCommand_data()

@@ -48,6 +48,8 @@ int RunDiff(const CliRequest &request)
             if (record.HoldsUnit())
                 targets.append({slot, record.ip_address.Text(), record.ip_port});
         }
+        if (!CheckSiteHasUnits(targets.size(), request.file))
+            return ExitUsage;
     } else {
         const ControllerRecord &record = store->Record(request.slot);
         if (!request.hasHost && !CheckUnitAddress(*store, request.file, request.slot,

@@ -88,6 +88,8 @@ int RunUnitJob(const CliRequest &request, int job, const QString &consequence)
     QList<BatchUnit> units;
     if (request.allSlots) {
         units = UnitsOfSite(*store, job);
+        if (!CheckSiteHasUnits(units.size(), request.file))
+            return ExitUsage;
     } else {
         if (!CheckUnitAddress(*store, request.file, request.slot))
             return ExitUsage;
@@ -121,6 +123,8 @@ int RunRead(const CliRequest &request)
     QList<BatchUnit> units;
     if (request.allSlots) {
         units = UnitsOfSite(*store, JobReadAll);
+        if (!CheckSiteHasUnits(units.size(), request.file))
+            return ExitUsage;
     } else {
         store->SetCurrentIndex(request.slot);
         if (request.hasHost)

@@ -67,6 +67,15 @@ QList<BatchUnit> UnitsOfSite(const TControllersConfig &store, int job)
     return units;
 }
 
+bool CheckSiteHasUnits(qsizetype units, const QString &file)
+{
+    if (units > 0)
+        return true;
+    PrintError(QStringLiteral("%1: v súbore nie je žiadna riadiaca jednotka s IP adresou")
+                   .arg(Native(file)));
+    return false;
+}
+
 bool CheckUnitAddress(const TControllersConfig &store, const QString &file, int slot,
                       const QString &hint)
 {

@@ -19,6 +19,10 @@ bool SaveStore(const TControllersConfig &store, const QString &path);
 // The slots that hold a unit, each with `job`.
 QList<BatchUnit> UnitsOfSite(const TControllersConfig &store, int job);
 
+// A command on all slots of a file that holds no unit has nothing to do: one line on stderr,
+// false.
+bool CheckSiteHasUnits(qsizetype units, const QString &file);
+
 // Whether the slot holds a unit; tells why not, with `hint` after it.
 bool CheckUnitAddress(const TControllersConfig &store, const QString &file, int slot,
                       const QString &hint = QString());
