@@ -62,10 +62,15 @@ struct BatchUnitStatus
     QStringList Reason(const QString &unitName) const;
 };
 
+inline constexpr int MaxBatchParallel = 64;
+inline constexpr int DefaultBatchParallel = 64;
+
 struct BatchOptions
 {
-    // Units served at the same time, each on a thread and a connection of its own (1..64).
-    int maxParallel = 32;
+    // Units served at the same time, each on a thread and a connection of its own (1..64). A
+    // unit serves one connection anyway: the limit only spares the computer, and a whole site
+    // of 64 is nothing to it.
+    int maxParallel = DefaultBatchParallel;
     LinkTimeouts timeouts;
     // Clock writes send the computer's time, taken when each unit's write starts.
     bool clockNow = false;
@@ -77,9 +82,6 @@ struct BatchOptions
     // How often UnitsChanged is emitted at most while units run.
     int progressIntervalMs = 100;
 };
-
-inline constexpr int MaxBatchParallel = 64;
-inline constexpr int DefaultBatchParallel = 32;
 
 // Runs link jobs on many units at once, on worker threads; the thread that owns it never
 // blocks (connects included) and gets UnitsChanged and Finished in its event loop.
