@@ -108,7 +108,7 @@ void TCtrlConfigForm::OnCreate()
     connect(Print, &QAction::triggered, fileCommands, &SiteFileCommands::Print);
     connect(PrintPreview, &QAction::triggered, fileCommands, &SiteFileCommands::PrintPreview);
     connect(ExportPdf, &QAction::triggered, fileCommands, &SiteFileCommands::ExportPdf);
-    siteJobs = new TSiteJobs(ControllersFrame, CtrlDataFrame, site.get(), worker.get(), this);
+    siteJobs = new TSiteJobs(ControllersFrame, site.get(), worker.get(), this);
     connect(siteJobs, &TSiteJobs::Running, this, &TCtrlConfigForm::OnJobRunning);
 }
 

@@ -1,7 +1,6 @@
 #include "AddressPage.h"
 
 #include "CcfElements.h"
-#include "ControllerListPort.h"
 #include "ControllersConfig.h"
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"

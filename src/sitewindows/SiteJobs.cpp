@@ -3,7 +3,6 @@
 #include "BatchWindow.h"
 #include "ControllersFrame.h"
 #include "CtrlConfigThread.h"
-#include "CtrlDataFrame.h"
 #include "EntryEdit.h"
 #include "ErrorDlg.h"
 #include "LinkJob.h"
@@ -11,9 +10,9 @@
 
 #include <QDateTime>
 
-TSiteJobs::TSiteJobs(TControllersFrame *list, TCtrlDataFrame *editor, SiteModel *site,
-                     TCtrlConfigThread *worker, QWidget *window)
-    : QObject(window), list(list), editor(editor), site(site), worker(worker), owner(window)
+TSiteJobs::TSiteJobs(TControllersFrame *list, SiteModel *site, TCtrlConfigThread *worker,
+                     QWidget *window)
+    : QObject(window), list(list), site(site), worker(worker), owner(window)
 {}
 
 TSiteJobs::~TSiteJobs()

@@ -11,7 +11,6 @@
 class TBatchWindow;
 class TControllersFrame;
 class TCtrlConfigThread;
-class TCtrlDataFrame;
 class QWidget;
 
 // The window's jobs on the whole site: read every unit, write every unit's unwritten sections,
@@ -23,8 +22,7 @@ class TSiteJobs final : public QObject
     Q_DISABLE_COPY_MOVE(TSiteJobs)
 
 public:
-    TSiteJobs(TControllersFrame *list, TCtrlDataFrame *editor, SiteModel *site,
-              TCtrlConfigThread *worker, QWidget *window);
+    TSiteJobs(TControllersFrame *list, SiteModel *site, TCtrlConfigThread *worker, QWidget *window);
     ~TSiteJobs() override;
 
     // False when nothing started (a refused edit, the worker busy, no unit to work on).
@@ -54,7 +52,6 @@ private:
     void OnFinished();
 
     TControllersFrame *list;
-    TCtrlDataFrame *editor;
     SiteModel *site;
     TCtrlConfigThread *worker;
     // The units of the running job, in the batch's order, and the hold on the site it keeps.
