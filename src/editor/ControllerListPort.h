@@ -8,8 +8,9 @@ class ControllerListPort
 {
 public:
     virtual ~ControllerListPort() = default;
-    // Connects to the current unit and starts reading it; false when the connection failed.
+    // Hands the reading of the current unit to the worker, which connects first; false when
+    // another job still runs. A connection that fails is reported at the job's end.
     virtual bool ReadCurrentUnit() = 0;
-    // Connects to the current unit and starts the job; false when the connection failed.
+    // The same for any job.
     virtual bool RunJob(int job) = 0;
 };

@@ -109,7 +109,15 @@ void TCtrlConfigThread::RunJob(int code)
             if (listFrame)
                 OnOwnerThread([&] { listFrame->JobProgress(title, itemNumber, itemTotal); });
         };
-        outcome = RunLinkJob(code, *store, *client, frame, progress);
+        // A client that names no unit runs the job, which stops at its first exchange.
+        if (client->IsConnected() || client->Host().isEmpty() || client->Reconnect()) {
+            outcome = RunLinkJob(code, *store, *client, frame, progress);
+        } else {
+            outcome.completed = false;
+            outcome.connected = false;
+            outcome.reason = JobOutcome::StopReason::ConnectionLost;
+            outcome.detail = client->ErrorText();
+        }
         if (outcome.completed && StepsOfJob(code).writes) {
             // A completed write is read back over a new connection, made here on the worker; a
             // unit may serve one connection at a time, so the write's goes first. The window

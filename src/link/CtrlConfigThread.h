@@ -19,10 +19,11 @@ class TControllersConfig;
 // list against a control unit, so that the window stays responsive. Its start, progress and end
 // steps run on the thread that created it (the window's), while the worker waits for them.
 //
-// Hand-over: the caller connects the client on its own thread, then RequestJob moves the
-// client's socket to the worker, stores the client and then the job code (release). The worker
-// sees the code (acquire), runs the job, moves the socket back, resets the code to 0 and runs
-// the end step, in which the owner disconnects the client.
+// Hand-over: the caller names the unit (LinkClient::SetUnit) on its own thread, then RequestJob
+// moves the client's socket to the worker, stores the client and then the job code (release).
+// The worker sees the code (acquire), connects (so that the window never waits on the network),
+// runs the job, moves the socket back, resets the code to 0 and runs the end step, in which the
+// owner disconnects the client.
 class TCtrlConfigThread final : public QThread
 {
     Q_OBJECT
@@ -37,7 +38,9 @@ public:
     // Either observer may be null. Call before the first job.
     void Attach(JobObserver *listFrame, JobObserver *editorFrame, TControllersConfig *store);
 
-    // Hand a connected client and a job to the worker and return at once. Refused (false,
+    // Hand a client and a job to the worker and return at once. A client not connected yet is
+    // connected by the worker after the start step; when that fails, the end step gets an
+    // outcome with `connected` false and the client's error text in `detail`. Refused (false,
     // nothing changes) while a job runs, until its end step has returned, and when the client
     // does not belong to the calling thread. A code that is no job still runs the start and
     // end steps.

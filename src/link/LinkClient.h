@@ -35,6 +35,13 @@ public:
     // Blocks until connected or failed (at most ConnectMs). A failure leaves the reason in
     // ErrorText, e.g. "Nepodarilo sa pripojiť k 10.0.0.5:50000: spojenie bolo odmietnuté".
     bool Connect(const QString &host, quint16 port);
+    // Names the unit without connecting: Reconnect, on whichever thread the client then belongs
+    // to, makes the connection.
+    void SetUnit(const QString &unitHost, quint16 unitPort)
+    {
+        host = unitHost;
+        port = unitPort;
+    }
     // A flag that, once set (from any thread), ends a wait for the connection or for a reply
     // within CancelCheckMs: Connect fails and Exchange gives Cancelled. Null: none.
     void SetCancel(const std::atomic<bool> *flag) { cancel = flag; }

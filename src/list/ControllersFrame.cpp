@@ -259,22 +259,9 @@ void TControllersFrame::OnButtonAddReadClick()
     }
 }
 
-bool TControllersFrame::ConnectCurrentUnit()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool connected = client->Connect(store->ip_address(), store->ip_port());
-    QApplication::restoreOverrideCursor();
-    if (!connected)
-        ShowErrorMessage(client->ErrorText());
-    return connected;
-}
-
 bool TControllersFrame::ReadCurrentUnit()
 {
-    if (!RunJob(JobReadAll))
-        return false;
-    site->SetModified();
-    return true;
+    return RunJob(JobReadAll);
 }
 
 bool TControllersFrame::RunJob(int job)
@@ -284,16 +271,12 @@ bool TControllersFrame::RunJob(int job)
     if (worker->IsBusy() || siteJobRunning)
         return false;
     const UnitId unit = site->IdOf(store->CurrentIndex());
-    if (!ConnectCurrentUnit()) {
-        site->JobNotStarted(unit, {job, true, client->ErrorText(), QDateTime::currentDateTime()});
-        return false;
-    }
+    // The worker connects: the window goes on drawing meanwhile, locked from the hand-over.
+    client->SetUnit(store->ip_address(), store->ip_port());
     // Held from the hand-over: the worker owns the current record until the job's end step.
     auto hold = std::make_unique<SiteModel::Hold>(*site);
-    if (!worker->RequestJob(client.get(), job)) {
-        client->Disconnect();
+    if (!worker->RequestJob(client.get(), job))
         return false;
-    }
     jobUnit = unit;
     jobHold = std::move(hold);
     return true;
@@ -338,10 +321,18 @@ void TControllersFrame::JobFinished(const JobOutcome &outcome)
     client->Disconnect();
     OnTCPClientDisconnected();
 
-    const QString message =
-        OutcomeMessage(outcome, store->location(), client->Host(), client->Port());
-    site->JobEnded(jobUnit, outcome,
-                   {outcome.job, !outcome.Succeeded(), message, QDateTime::currentDateTime()});
+    QString message;
+    if (!outcome.connected) {
+        // Nothing reached the unit: the message is the connection's error alone.
+        message = outcome.detail;
+        site->JobNotStarted(jobUnit, {outcome.job, true, message, QDateTime::currentDateTime()});
+    } else {
+        message = OutcomeMessage(outcome, store->location(), client->Host(), client->Port());
+        site->JobEnded(jobUnit, outcome,
+                       {outcome.job, !outcome.Succeeded(), message, QDateTime::currentDateTime()});
+        if (outcome.job == JobReadAll)
+            site->SetModified();
+    }
     jobUnit = 0;
     // Let go after the worker's end step has returned: a file waiting for the site may open.
     QTimer::singleShot(0, this, [this] { jobHold.reset(); });

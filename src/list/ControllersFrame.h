@@ -87,7 +87,6 @@ Q_SIGNALS:
 
 private:
     void OnJobRunning(bool running);
-    bool ConnectCurrentUnit();
     // The list, the address and port edits and every command are locked while a job uses the
     // site, and given back after.
     void LockList(bool locked);

@@ -22,6 +22,9 @@ struct FieldDifference
 struct JobOutcome
 {
     bool completed = true; // false: the job was stopped
+    // false: the connection to the unit could not be made and nothing was sent; `detail` says
+    // why ("Nepodarilo sa pripojiť k …"). Such a job is also not completed.
+    bool connected = true;
     enum class StopReason
     {
         None,

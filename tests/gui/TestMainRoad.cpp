@@ -122,8 +122,9 @@ private Q_SLOTS:
         QVERIFY(w.WaitShown());
         const quint16 port = ClosedPort();
         w.AddRead(QStringLiteral("127.0.0.1"), port);
+        // The worker connects; the error comes once its job has ended.
+        QTRY_VERIFY(!w.Busy() && TErrorDlg::LastQuestion());
         const auto error = TErrorDlg::LastQuestion();
-        QVERIFY(error);
         QCOMPARE(error->caption, QStringLiteral("Chyba"));
         QVERIFY2(error->lines.join(u' ').contains(QStringLiteral("127.0.0.1:%1").arg(port)),
                  qPrintable(error->lines.join(u' ')));
@@ -150,6 +151,7 @@ private Q_SLOTS:
         w.Type("EditPort", QString::number(ClosedPort()));
         w.Type("EditIPAddress", QStringLiteral("127.0.0.9"));
         w.Click("ButtonAddRead");
+        QTRY_VERIFY(!w.Busy());
         QCOMPARE(w.CurrentLine(), 2);
         QCOMPARE(w.Store().CurrentIndex(), 2);
         QVERIFY(w.Find<QLineEdit>("EditLocation")->text().isEmpty()); // slot 2, not slot 0
