@@ -2,6 +2,7 @@
 #include "FileDialogs.h"
 #include "IpAddressText.h"
 #include "LinkJob.h"
+#include "StuckListener.h"
 #include "UnitSimulator.h"
 #include "WindowDriver.h"
 
@@ -140,6 +141,42 @@ private Q_SLOTS:
         QVERIFY(w.Find<QPushButton>("ButtonMoveDown")->isEnabled());
         // The slot holds the unit by its address, read or not: a mistyped one can be deleted.
         QVERIFY(w.Find<QPushButton>("ButtonDelete")->isEnabled());
+    }
+
+    void connectWaitsBesideTheWindow()
+    {
+        StuckListener unreachable;
+        if (!unreachable.IsStuck())
+            QSKIP("this system answers every connect on loopback");
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.AddRead(QStringLiteral("127.0.0.1"), unreachable.Port());
+        // Locked from the hand-over; the editor by the job's start step, before the connect ...
+        QVERIFY(w.Busy());
+        QVERIFY(!w.Find<QWidget>("EditIPAddress")->isEnabled());
+        QTRY_VERIFY(!w.Find<QWidget>("PageControl")->isEnabled());
+        // ... and the window goes on meanwhile.
+        bool served = false;
+        QTimer::singleShot(200, [&] { served = true; });
+        QTRY_VERIFY(served);
+        QVERIFY(w.Busy());
+        // The connect's own limit ends it, with the error the user always got.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Busy() && TErrorDlg::LastQuestion(), 10000);
+        QVERIFY(TErrorDlg::LastQuestion()->lines.join(u' ').contains(
+            QStringLiteral("Nepodarilo sa pripojiť k 127.0.0.1:%1").arg(unreachable.Port())));
+        QVERIFY(w.Find<QWidget>("PageControl")->isEnabled());
+    }
+
+    void destroyingWindowDuringConnectEndsTheJob()
+    {
+        StuckListener unreachable;
+        if (!unreachable.IsStuck())
+            QSKIP("this system answers every connect on loopback");
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.AddRead(QStringLiteral("127.0.0.1"), unreachable.Port());
+        QVERIFY(w.Busy());
+        w.form.reset();
     }
 
     void newSlotFollowsInEditorWhenConnectionFails()
