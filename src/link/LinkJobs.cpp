@@ -6,6 +6,8 @@
 #include "LinkFrame.h"
 #include "WireSections.h"
 
+#include <QDeadlineTimer>
+
 namespace {
 
 class JobRun
@@ -61,6 +63,9 @@ public:
                     item < CheckSumItem)
                     checkSum += frame.DataSum(frame.length());
                 Send(item + 1);
+                // From here the unit's clock runs from the time sent; the read-back allows for it.
+                if (section.code == SectionClock && item == ClockTimeItem)
+                    outcome.clockSentAtMs = QDeadlineTimer::current().deadline();
                 if (stopped)
                     return outcome;
             }

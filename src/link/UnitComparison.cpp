@@ -8,9 +8,12 @@
 #include "UnitRecordCopy.h"
 #include "WireSections.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,7 +29,38 @@ std::unique_ptr<TControllersConfig> StoreHolding(const ControllerRecord &record)
 
 bool IsClockRunning(int section, int item)
 {
-    return section == SectionClock && (item == 8 || item == 9);
+    return section == SectionClock && (item == ClockDateItem || item == ClockTimeItem);
+}
+
+// The unit's clock may be read up to this much behind what was sent (the time goes out whole
+// seconds) or ahead of it beyond the time that has passed since.
+constexpr qint64 ClockSlackMs = 2000;
+
+QString ClockText(const QDateTime &moment)
+{
+    return moment.isValid() ? moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
+}
+
+// A write that set the clock's date and time: the unit holds it when its clock, read back, has
+// run from the time sent for no longer than the time that has passed since it was sent.
+std::optional<FieldDifference> ClockDifference(const JobOutcome &outcome,
+                                               const ControllerRecord &written,
+                                               const ControllerRecord &unit)
+{
+    // A write that sent no date tells the unit to keep its clock running as it is.
+    if (outcome.clockSentAtMs < 0 || !written.clock_date.isValid())
+        return std::nullopt;
+    const qint64 elapsedMs = QDeadlineTimer::current().deadline() - outcome.clockSentAtMs;
+    // Plain arithmetic of dates and times: a summer time change in between moves nothing.
+    const QDateTime sent(written.clock_date, written.clock_time, Qt::UTC);
+    const QDateTime held(unit.clock_date, unit.clock_time, Qt::UTC);
+    if (held.isValid()) {
+        const qint64 runMs = sent.msecsTo(held);
+        if (runMs >= -ClockSlackMs && runMs <= elapsedMs + ClockSlackMs)
+            return std::nullopt;
+    }
+    return FieldDifference{SectionClock, QStringLiteral("date_time"), ClockText(sent),
+                           ClockText(held), QStringLiteral("Dátum a čas")};
 }
 
 // What a unit holds after a write of `sections` of the record: each item's write request read
@@ -242,6 +276,15 @@ void VerifyCompletedWrite(JobOutcome &outcome, const ControllerRecord &written, 
                            readBack.read.reason == JobOutcome::StopReason::Cancelled;
     if (readBack.Complete()) {
         outcome.differences = readBack.differences;
+        if (((sections >> SectionClock) & 1u) != 0) {
+            if (const auto clock = ClockDifference(outcome, written, readBack.unit)) {
+                // After the clock's other fields, before the sections that follow it.
+                const auto after = std::find_if(
+                    outcome.differences.begin(), outcome.differences.end(),
+                    [](const FieldDifference &field) { return field.section > SectionClock; });
+                outcome.differences.insert(after, *clock);
+            }
+        }
         outcome.check = outcome.differences.isEmpty() ? JobOutcome::WriteCheck::Verified
                                                       : JobOutcome::WriteCheck::Differs;
         return;

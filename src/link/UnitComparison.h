@@ -58,11 +58,13 @@ UnitReadBack ReadBackAndCompare(const ControllerRecord &record, const QString &h
 // After a write job completed (outcome.completed), reads its sections back from host:port (the
 // address and port the write went to, never the unit's new own address) and fills
 // outcome.check, outcome.differences and outcome.checkDetail; `written` is the record the write
-// sent. A write of the addresses that gave the unit an own address other than `host`, and whose
-// read-back then cannot connect or loses the connection, is NotVerified (the unit may be at its
-// new address already); a read-back the user cancelled is NotVerified too. Every other
-// read-back that is not Complete makes the write Unreachable. Does nothing for a job that is no
-// write or did not complete.
+// sent. A write of the clock that set a date (outcome.clockSentAtMs) also compares the unit's
+// clock: the date and time sent, run on by at most the time since they were sent (plus a little),
+// or a difference of the field `date_time`. A write of the addresses that gave the unit an own
+// address other than `host`, and whose read-back then cannot connect or loses the connection, is
+// NotVerified (the unit may be at its new address already); a read-back the user cancelled is
+// NotVerified too. Every other read-back that is not Complete makes the write Unreachable. Does
+// nothing for a job that is no write or did not complete.
 void VerifyCompletedWrite(JobOutcome &outcome, const ControllerRecord &written, const QString &host,
                           quint16 port, const LinkTimeouts &timeouts = {},
                           const std::atomic<bool> *cancel = nullptr,

@@ -55,7 +55,10 @@ struct JobOutcome
                      // no unit at the old one: neither confirmed nor failed
     } check = WriteCheck::NotRun;
     QList<FieldDifference> differences; // Differs: what the read-back found
-    QString checkDetail;                // Unreachable / NotVerified: the reason
+    // A write of the clock that sent a time: when its time item went out, in milliseconds of the
+    // steady clock (QDeadlineTimer::current()); -1 when none was sent.
+    qint64 clockSentAtMs = -1;
+    QString checkDetail; // Unreachable / NotVerified: the reason
 
     // Every item answered, the job completed and the write not found wrong.
     bool Succeeded() const

@@ -181,10 +181,10 @@ void FillWriteRequest(LinkFrame &frame, const TControllersConfig &store, int sec
         case CheckSumItem:
             frame.PutU32(0, checkSum);
             break;
-        case 8:
+        case ClockDateItem:
             frame.PutU32(0, store.BcdDate());
             break;
-        case 9:
+        case ClockTimeItem:
             frame.PutU32(0, store.BcdTime());
             break;
         }

@@ -16,6 +16,10 @@ inline constexpr int LongTextField = 32;
 inline constexpr quint32 AddressesConstant = 50000;
 // Items of the addresses and clock sections whose bytes the check sum of item 7 covers.
 inline constexpr int CheckSumItem = 7;
+// The clock's date and time: a write sends the date in item 8 and the time in item 9; a read
+// returns both in item 8.
+inline constexpr int ClockDateItem = 8;
+inline constexpr int ClockTimeItem = 9;
 
 // The `length` byte of a write of the item; 0 for items that are never written.
 quint8 WriteLength(int section, int item);

@@ -3,6 +3,7 @@
 #include "BcdClock.h"
 #include "CliTestSupport.h"
 #include "FilledStore.h"
+#include "LinkCatalogue.h"
 #include "LinkFrame.h"
 #include "LinkTestSupport.h"
 
@@ -238,6 +239,8 @@ void TestCliWrite::writeIsReadBack_data()
     QTest::addColumn<bool>("noVerify");
     QTest::addColumn<bool>("ignoreWrites");
     QTest::addColumn<bool>("move");
+    QTest::addColumn<bool>("ignoreClock"); // the unit ignores the clock's date and time items
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("told"); // what the error lines hold, in order
     QTest::addColumn<int>("connections");
@@ -246,16 +249,25 @@ void TestCliWrite::writeIsReadBack_data()
         const auto row = [&slot](const char *name) -> QTestData & {
             return QTest::addRow("%s, %s", name, qPrintable(slot)) << slot;
         };
-        row("unit keeps nothing") << "logger" << false << true << false << 1
+        row("unit keeps nothing") << "logger" << false << true << false << false << QStringList()
+                                  << 1
                                   << QStringList{"neobsahuje zapísané hodnoty:",
                                                  "active: zapísané 0, v jednotke 1",
                                                  "max_powers[0]: zapísané 6, v jednotke 0"}
                                   << 2;
-        row("unit keeps nothing, not verified")
-            << "logger" << true << true << false << 0 << QStringList() << 1;
+        row("unit keeps nothing, not verified") << "logger" << true << true << false << false
+                                                << QStringList() << 0 << QStringList() << 1;
         row("unit moved to its new address")
-            << "addresses" << false << false << true << 0
+            << "addresses" << false << false << true << false << QStringList() << 0
             << QStringList{"nebol overený: jednotka má novú vlastnú adresu 192.168.6.134"} << 1;
+        row("unit ignores the time set")
+            << "clock" << false << false << false << true << QStringList{"--now"} << 1
+            << QStringList{"neobsahuje zapísané hodnoty:", "date_time: zapísané "} << 2;
+        row("unit keeps the time set") << "clock" << false << false << false << false
+                                       << QStringList{"--now"} << 0 << QStringList() << 2;
+        // No date sent: the unit keeps its clock, which is not compared.
+        row("clock left running") << "clock" << false << false << false << true << QStringList()
+                                  << 0 << QStringList() << 2;
     }
 }
 
@@ -266,6 +278,8 @@ void TestCliWrite::writeIsReadBack()
     QFETCH(bool, noVerify);
     QFETCH(bool, ignoreWrites);
     QFETCH(bool, move);
+    QFETCH(bool, ignoreClock);
+    QFETCH(QStringList, options);
     QFETCH(int, exitCode);
     QFETCH(QStringList, told);
     QFETCH(int, connections);
@@ -274,12 +288,16 @@ void TestCliWrite::writeIsReadBack()
     QVERIFY(unit);
     unit->SetIgnoreWrites(ignoreWrites);
     unit->SetMoveOnAddressChange(move);
+    // A clock far from the computer's: one the write did not set is told apart.
+    unit->SetClock(QDateTime(QDate(2031, 5, 17), QTime(10, 20, 30)));
+    if (ignoreClock)
+        unit->SetIgnoredItems({{SectionClock, ClockDateItem}, {SectionClock, ClockTimeItem}});
     unit->Unit().set_active(1);
     for (int i = 0; i < LuminaireCount; ++i)
         unit->Unit().set_max_powers(i, 0);
     PrepareSite(*unit, 0, true);
 
-    QStringList arguments = {QStringLiteral("write"), path, slot, section};
+    QStringList arguments = QStringList{QStringLiteral("write"), path, slot, section} + options;
     if (noVerify)
         arguments << QStringLiteral("--no-verify");
     const CliRun run = RunCli(arguments);
