@@ -1,8 +1,9 @@
 // Reading 64 control units that answer each frame after 2 ms, all at once beside one after the
-// other, measured in one run: the batch engine (UnitBatch, 32 units at a time) beside RunLinkJob
-// unit by unit over one connection each, and `lumivar-cli read FILE all` beside 64 runs of
-// `lumivar-cli read FILE SLOT`. The units are one lumivar-unit-sim process with --count 64 on
-// 127.0.0.1 to 127.0.0.64, so that serving them does not share this process's threads.
+// other, measured in one run: the batch engine (UnitBatch with its default, 64 units at a time)
+// beside RunLinkJob unit by unit over one connection each, `lumivar-cli read FILE all` beside 64
+// runs of `lumivar-cli read FILE SLOT`, and `lumivar-cli diff FILE all` beside that read of all.
+// The units are one lumivar-unit-sim process with --count 64 on 127.0.0.1 to 127.0.0.64, so that
+// serving them does not share this process's threads.
 
 #include "ConfigurationFile.h"
 #include "ControllersConfig.h"
@@ -30,8 +31,8 @@ namespace {
 constexpr int Units = 64;
 constexpr int LatencyMs = 2;
 
-// Runs the tool to its end; false on failure.
-bool RunCli(const QStringList &arguments)
+// Runs the tool to its end; false on failure or another exit code.
+bool RunCli(const QStringList &arguments, int expectedExitCode = 0)
 {
     QProcess process;
     process.setProgram(QStringLiteral(LUMIVAR_CLI));
@@ -39,7 +40,7 @@ bool RunCli(const QStringList &arguments)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start();
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+           process.exitCode() == expectedExitCode;
 }
 
 double Seconds(const QElapsedTimer &timer)
@@ -160,6 +161,11 @@ int main(int argc, char *argv[])
     const bool cliAllRead = RunCli({QStringLiteral("read"), all, QStringLiteral("all")});
     const double cliAll = Seconds(timer);
 
+    // The file now holds what the units hold: the comparison finds nothing.
+    timer.start();
+    const bool cliDiffRan = RunCli({QStringLiteral("diff"), all, QStringLiteral("all")});
+    const double cliDiff = Seconds(timer);
+
     timer.start();
     bool cliSinglesRead = true;
     for (int slot = 0; slot < Units && cliSinglesRead; ++slot)
@@ -172,14 +178,22 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "a read failed\n");
         return 1;
     }
+    if (!cliDiffRan) {
+        std::fprintf(stderr, "the comparison failed or found differences\n");
+        return 1;
+    }
 
+    const QByteArray engine =
+        QStringLiteral("engine, %1 units at a time").arg(DefaultBatchParallel).toUtf8();
     std::printf("%-40s %10s\n", "", "seconds");
-    std::printf("%-40s %10.2f\n", "engine, 32 units at a time", batch);
+    std::printf("%-40s %10.2f\n", engine.constData(), batch);
     std::printf("%-40s %10.2f\n", "engine's reference, one by one", oneByOne);
     std::printf("%-40s %10.2f\n", "lumivar-cli read FILE all", cliAll);
     std::printf("%-40s %10.2f\n", "64 x lumivar-cli read FILE SLOT", cliSingles);
+    std::printf("%-40s %10.2f\n", "lumivar-cli diff FILE all", cliDiff);
     std::printf("ratio engine / one by one: %.3f (goal: at most 0.04)\n", batch / oneByOne);
     std::printf("ratio cli all / 64 single reads: %.3f (goal: at most 0.04)\n",
                 cliAll / cliSingles);
+    std::printf("ratio cli diff all / cli read all: %.3f (goal: at most 1.5)\n", cliDiff / cliAll);
     return 0;
 }

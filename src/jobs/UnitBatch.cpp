@@ -33,7 +33,7 @@ int BatchUnitStatus::StepsTotal() const
 {
     int steps = 0;
     for (const int job : unit.jobs)
-        steps += StepsOfJob(job).Items();
+        steps += StepsOfJob(job).Items(job == JobReadAll ? unit.readSections : ~0u);
     return steps;
 }
 
@@ -110,6 +110,7 @@ public:
     void WorkerLoop();
     void RunUnit(std::size_t i);
     void Poll();
+    void ApplyToStore();
     void Finish();
 
     template <typename Change> void Update(std::size_t i, Change change)
@@ -140,6 +141,7 @@ public:
     bool started = false;
     bool running = false;
     bool stopping = false;
+    QList<ControllerRecord> readRecords; // once finished without applyReads
 };
 
 void UnitBatch::Private::Start()
@@ -241,7 +243,10 @@ void UnitBatch::Private::RunUnit(std::size_t i)
         else if (options.clockKept && job == JobWriteClock)
             copy->SetClockKept();
         LinkFrame frame;
-        JobOutcome outcome = RunLinkJob(job, *copy, client, frame, progress, &cancel);
+        JobOutcome outcome =
+            job == JobReadAll
+                ? RunLinkRead(unit.readSections, *copy, client, frame, progress, &cancel)
+                : RunLinkJob(job, *copy, client, frame, progress, &cancel);
         // The read-back makes a connection of its own; a unit may serve one at a time.
         client.Disconnect();
         if (options.verifyWrites && outcome.completed && StepsOfJob(job).writes) {
@@ -294,13 +299,8 @@ void UnitBatch::Private::Poll()
         Q_EMIT q->UnitsChanged();
 }
 
-void UnitBatch::Private::Finish()
+void UnitBatch::Private::ApplyToStore()
 {
-    if (!running)
-        return;
-    poll.stop();
-    workers.Join();
-
     // In slot order, through the renaming setter: the store ends as reading the units one after
     // the other would leave it.
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -313,6 +313,21 @@ void UnitBatch::Private::Finish()
             store.set_clock_date(done.record.clock_date);
             store.set_clock_time(done.record.clock_time);
         }
+    }
+}
+
+void UnitBatch::Private::Finish()
+{
+    if (!running)
+        return;
+    poll.stop();
+    workers.Join();
+
+    if (options.applyReads) {
+        ApplyToStore();
+    } else {
+        for (UnitWork &done : work)
+            readRecords.append(std::move(done.record));
     }
     work.clear();
     work.shrink_to_fit();
@@ -362,9 +377,15 @@ QList<BatchUnitStatus> UnitBatch::Units() const
     return QList<BatchUnitStatus>(d->statuses.begin(), d->statuses.end());
 }
 
+QList<ControllerRecord> UnitBatch::ReadRecords() const
+{
+    return d->readRecords;
+}
+
 QList<BatchUnitStatus>
 RunUnitBatch(TControllersConfig &store, QList<BatchUnit> units, const BatchOptions &options,
-             const std::function<void(const QList<BatchUnitStatus> &)> &progress)
+             const std::function<void(const QList<BatchUnitStatus> &)> &progress,
+             QList<ControllerRecord> *readRecords)
 {
     UnitBatch batch(store, std::move(units), options);
     QEventLoop loop;
@@ -376,5 +397,7 @@ RunUnitBatch(TControllersConfig &store, QList<BatchUnit> units, const BatchOptio
     batch.Start();
     if (batch.IsRunning())
         loop.exec();
+    if (readRecords)
+        *readRecords = batch.ReadRecords();
     return batch.Units();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControllerRecord.h"
 #include "JobObserver.h"
 #include "LinkTimeouts.h"
 
@@ -20,6 +21,9 @@ struct BatchUnit
     QString host;
     quint16 port = 0;
     QList<int> jobs;
+    // The sections its read (JobReadAll) asks for, bit n for wire section n: all of them, or
+    // for a comparison with the file those a write can send.
+    unsigned readSections = ~0u;
 };
 
 enum class BatchUnitState
@@ -81,6 +85,11 @@ struct BatchOptions
     bool verifyWrites = true;
     // How often UnitsChanged is emitted at most while units run.
     int progressIntervalMs = 100;
+    // Off: the store is left as it was, and what the jobs left in each unit's private copy is
+    // handed over by ReadRecords instead. A comparison with the file reads this way: applying a
+    // read renames the unit's old own address in the other slots' tables, which the comparison
+    // of those slots must not see.
+    bool applyReads = true;
 };
 
 // Runs link jobs on many units at once, on worker threads; the thread that owns it never
@@ -94,7 +103,7 @@ struct BatchOptions
 // the reads that succeeded are applied into the store in slot order through the renaming setter
 // of the unit's address, which leaves the store exactly as reading the units one after the
 // other would; a clock write that succeeded with clockNow stores the time it sent. Nothing else
-// of the store changes. Then Finished is emitted.
+// of the store changes (nothing at all without applyReads). Then Finished is emitted.
 class UnitBatch final : public QObject
 {
     Q_OBJECT
@@ -116,6 +125,9 @@ public:
 
     // A snapshot, in slot order.
     QList<BatchUnitStatus> Units() const;
+    // Once finished without applyReads: each unit's private copy as its jobs left it (the slot
+    // at Start where a read did not answer), in the order of Units(). Empty otherwise.
+    QList<ControllerRecord> ReadRecords() const;
 
 Q_SIGNALS:
     void UnitsChanged();
@@ -127,7 +139,9 @@ private:
 };
 
 // Runs a batch to its end on the calling thread's event loop (lumivar-cli). `progress` is
-// called every progressIntervalMs and once at the end.
+// called every progressIntervalMs and once at the end; `readRecords`, when given, receives
+// ReadRecords().
 QList<BatchUnitStatus>
 RunUnitBatch(TControllersConfig &store, QList<BatchUnit> units, const BatchOptions &options = {},
-             const std::function<void(const QList<BatchUnitStatus> &)> &progress = {});
+             const std::function<void(const QList<BatchUnitStatus> &)> &progress = {},
+             QList<ControllerRecord> *readRecords = nullptr);

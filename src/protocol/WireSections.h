@@ -81,12 +81,15 @@ struct JobSteps
             bits |= 1u << section.code;
         return bits;
     }
-    // The item exchanges, which the progress counts.
-    constexpr int Items() const
+    // The item exchanges, which the progress counts, of its sections in `sections` (bit n for
+    // wire section n; a read may ask for some sections only).
+    constexpr int Items(unsigned sections = ~0u) const
     {
         int items = 0;
-        for (const WireSection &section : Sections())
-            items += writes ? section.itemsWritten : section.itemsRead;
+        for (const WireSection &section : Sections()) {
+            if (((sections >> section.code) & 1u) != 0)
+                items += writes ? section.itemsWritten : section.itemsRead;
+        }
         return items;
     }
 };

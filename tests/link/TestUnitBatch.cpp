@@ -76,6 +76,7 @@ private Q_SLOTS:
     void eachUnitEndsAsItBehaves_data();
     void eachUnitEndsAsItBehaves();
     void batchReadLeavesTheStoreAsReadingOneByOne();
+    void readsKeptApartLeaveTheStoreAsItWas();
     void clockWriteWithTheComputersTimeStoresWhatWasSent();
     void stopLeavesNoUnitHalfWritten();
     void destroyingARunningBatchStopsIt();
@@ -254,6 +255,41 @@ void TestUnitBatch::batchReadLeavesTheStoreAsReadingOneByOne()
     QCOMPARE(batched->Record(2).router_address[1].address, PackedIp(u"10.0.0.11"));
     QCOMPARE(batched->Record(2).router_address[2].address, PackedIp(u"10.0.0.15"));
     QCOMPARE(batched->Record(5).location.Text(), QStringLiteral("Jednotka 5"));
+}
+
+void TestUnitBatch::readsKeptApartLeaveTheStoreAsItWas()
+{
+    // Unit 0 reports a new own address: applied, its read would rename it in the other slots.
+    const quint16 port = SharedPort();
+    std::vector<std::unique_ptr<UnitSimulator>> units;
+    QList<BatchUnit> batch;
+    auto store = EmptySite();
+    FillAllSlots(*store);
+    for (const int slot : {5, 0}) {
+        units.push_back(std::make_unique<UnitSimulator>());
+        UnitSimulator &unit = *units.back();
+        const QString host = UnitHost(slot);
+        QVERIFY(unit.Listen(QHostAddress(host), port));
+        unit.Unit().set_location(QStringLiteral("Jednotka %1").arg(slot));
+        batch.append({slot, host, port, {JobReadAll}});
+    }
+    units[1]->Unit().set_cu_ip_addr_plain(u"10.0.0.99");
+    auto before = EmptySite();
+    before->AssignRecords(*store);
+
+    BatchOptions options;
+    options.applyReads = false;
+    QList<ControllerRecord> records;
+    for (const BatchUnitStatus &status : RunUnitBatch(*store, batch, options, {}, &records))
+        QCOMPARE(status.state, BatchUnitState::Done);
+
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot)
+        QCOMPARE(FileFieldDifferences(store->Record(slot), before->Record(slot)), QStringList());
+    // Each unit's own, in slot order.
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[0].location.Text(), QStringLiteral("Jednotka 0"));
+    QCOMPARE(records[0].cu_ip_addr.Text(), QStringLiteral("10.0.0.99"));
+    QCOMPARE(records[1].location.Text(), QStringLiteral("Jednotka 5"));
 }
 
 void TestUnitBatch::clockWriteWithTheComputersTimeStoresWhatWasSent()

@@ -31,13 +31,15 @@ private Q_SLOTS:
     void diffOfOneSlot();
     void diffOfAllSlots_data();
     void diffOfAllSlots();
+    void diffOfAllSlotsTellsEachSlotAsAlone_data();
+    void diffOfAllSlotsTellsEachSlotAsAlone();
     void usageErrors_data();
     void usageErrors();
 
 private:
-    // A file with slots 6 and 9 (every value set) pointing at units 0 and 1 of `units`, or at a
-    // port where nothing listens; no other slot has an address.
-    void PrepareSite(const QList<quint16> &ports);
+    // A file with `slots` (every value set) pointing at the ports on 127.0.0.1, those of
+    // `units` or one where nothing listens; no other slot has an address.
+    void PrepareSite(const QList<quint16> &ports, const QList<int> &slots = {6, 9});
     // Makes the unit hold what a write of every section of `slot` leaves in it.
     void WriteAll(int slot);
 
@@ -58,11 +60,10 @@ void TestCliDiff::init()
     }
 }
 
-void TestCliDiff::PrepareSite(const QList<quint16> &ports)
+void TestCliDiff::PrepareSite(const QList<quint16> &ports, const QList<int> &slots)
 {
     auto store = StartupStore();
     FillAllSlots(*store);
-    const int slots[] = {6, 9};
     for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
         store->SetCurrentIndex(slot);
         store->set_ip_address(u"");
@@ -188,6 +189,60 @@ void TestCliDiff::diffOfAllSlots()
     QCOMPARE(FileBytes(path), fileBefore);
 }
 
+void TestCliDiff::diffOfAllSlotsTellsEachSlotAsAlone_data()
+{
+    QTest::addColumn<QStringList>("jobs");
+
+    QTest::newRow("one at a time") << QStringList{QStringLiteral("--jobs"), QStringLiteral("1")};
+    QTest::newRow("two at a time") << QStringList{QStringLiteral("--jobs"), QStringLiteral("2")};
+    QTest::newRow("all at once") << QStringList();
+}
+
+// The units are read beside each other, and still each slot's lines and error come in slot
+// order, as comparing each slot alone gives them.
+void TestCliDiff::diffOfAllSlotsTellsEachSlotAsAlone()
+{
+    QFETCH(QStringList, jobs);
+
+    // Slot 3 holds the file's values, 6 differs in two sections, 9 drops the line, 12 refuses
+    // the connection and 40 holds none of the file's values.
+    const QList<int> slots = {3, 6, 9, 12, 40};
+    for (int i = 0; i < 2; ++i) {
+        units.push_back(StartUnit());
+        QVERIFY(units.back());
+    }
+    PrepareSite(
+        {units[0]->Port(), units[1]->Port(), units[2]->Port(), ClosedPort(), units[3]->Port()},
+        slots);
+    WriteAll(3);
+    WriteAll(6);
+    units[1]->Unit().set_location(u"Iná");
+    units[1]->Unit().set_max_powers(3, 1);
+    units[2]->SetDisconnectAfter(5);
+
+    QByteArray aloneOut;
+    QByteArray aloneErr;
+    for (const int slot : slots) {
+        const CliRun alone = RunCli({QStringLiteral("diff"), path, QString::number(slot)});
+        QVERIFY(alone.finished);
+        aloneOut += alone.out;
+        aloneErr += alone.err;
+    }
+    const CliRun run =
+        RunCli(QStringList{QStringLiteral("diff"), path, QStringLiteral("all")} + jobs);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(QString::fromUtf8(run.out), QString::fromUtf8(aloneOut));
+    QCOMPARE(QString::fromUtf8(run.err), QString::fromUtf8(aloneErr));
+    // Not an empty comparison: both differing units and both failures are told.
+    const QStringList out = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(out.size() > 2);
+    QVERIFY(out.first().startsWith(QStringLiteral("6\t")));
+    QVERIFY(out.last().startsWith(QStringLiteral("40\t")));
+    QCOMPARE(run.ErrorLines().size(), 2);
+    QCOMPARE(FileBytes(path), fileBefore);
+}
+
 void TestCliDiff::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments"); // FILE stands for the site
@@ -195,6 +250,8 @@ void TestCliDiff::usageErrors_data()
 
     QTest::newRow("all with --host")
         << QStringList{"diff", "FILE", "all", "--host", "127.0.0.1"} << "--host";
+    QTest::newRow("one slot with --jobs")
+        << QStringList{"diff", "FILE", "6", "--jobs", "2"} << "--jobs";
     QTest::newRow("slot without an address") << QStringList{"diff", "FILE", "3"} << "pozícia 3";
     QTest::newRow("missing file") << QStringList{"diff", "MISSING", "6"} << "neexistuje";
     QTest::newRow("not a slot") << QStringList{"diff", "FILE", "64"} << "64";

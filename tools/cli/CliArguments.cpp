@@ -296,3 +296,10 @@ CliRequest ParseCliArguments(const QStringList &arguments, std::span<const CliCo
 {
     return Parser(arguments, commands).Parse();
 }
+
+QString CheckJobs(const CliRequest &request)
+{
+    if (request.hasJobs && !request.allSlots)
+        return QStringLiteral("voľba --jobs patrí len k pozícii all");
+    return QString();
+}

@@ -39,7 +39,7 @@ struct CliRequest
 
     QString file;
     int slot = -1;
-    bool allSlots = false; // read, write: SLOT was "all"
+    bool allSlots = false; // read, write, diff: SLOT was "all"
     bool hasHost = false;
     QString host;
     bool hasPort = false;
@@ -76,3 +76,6 @@ struct CliCommandSpec
 
 CliRequest ParseCliArguments(const QStringList &arguments,
                              std::span<const CliCommandSpec> commands);
+
+// --jobs counts units, so it goes with "all" alone: the refusal, or an empty text.
+QString CheckJobs(const CliRequest &request);

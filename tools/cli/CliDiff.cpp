@@ -6,11 +6,13 @@
 #include "CliSiteFile.h"
 #include "ControllersConfig.h"
 #include "JobOutcomeText.h"
-#include "LinkJobs.h"
+#include "LinkJob.h"
 #include "ProgressBar.h"
+#include "UnitBatch.h"
 #include "UnitComparison.h"
 #include "WireSections.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -25,13 +27,60 @@ QString SectionTitle(int code)
     return QString();
 }
 
-// A unit to compare: its slot and where to reach it.
-struct UnitReadTarget
+// The bar a comparison draws: the exchanges of all units against their total, beside the
+// section and item of the first unit still being read.
+std::function<void(const QList<BatchUnitStatus> &)> DiffProgress(ProgressBar &bar)
 {
-    int slot = 0;
-    QString host;
-    quint16 port = 0;
-};
+    if (!bar.Enabled())
+        return {};
+    return [&bar](const QList<BatchUnitStatus> &units) {
+        qint64 steps = 0;
+        qint64 stepsTotal = 0;
+        const BatchUnitStatus *reading = nullptr;
+        for (const BatchUnitStatus &unit : units) {
+            steps += unit.stepsDone;
+            stepsTotal += unit.StepsTotal();
+            if (!reading && unit.state == BatchUnitState::Running && !unit.section.isEmpty())
+                reading = &unit;
+        }
+        if (reading) {
+            bar.Show(double(steps) / double(stepsTotal), reading->section, reading->item,
+                     reading->itemTotal);
+        }
+    };
+}
+
+// What the batch's read of one unit found, as a comparison of the file's record with it.
+UnitReadBack ReadBackOf(const BatchUnitStatus &status, const ControllerRecord &fileRecord,
+                        const ControllerRecord &unitRecord)
+{
+    UnitReadBack readBack;
+    readBack.connected = status.connected;
+    readBack.connectError = status.connectError;
+    if (!status.outcomes.isEmpty())
+        readBack.read = status.outcomes.last();
+    readBack.unit = unitRecord;
+    if (readBack.Complete())
+        readBack.differences = CompareUnitRecords(fileRecord, unitRecord, status.unit.readSections);
+    return readBack;
+}
+
+// Tells why the unit was not compared.
+void TellNotCompared(const QString &where, const UnitReadBack &readBack, const BatchUnit &unit)
+{
+    const QString consequence = QStringLiteral("jednotka nebola porovnaná");
+    if (!readBack.connected) {
+        PrintError(where + WithConsequence(readBack.connectError, consequence));
+    } else if (!readBack.read.completed) {
+        PrintError(where +
+                   JobFailureText(readBack.read, UnitText(unit.host, unit.port), consequence));
+    } else {
+        const QString who =
+            QStringLiteral("Riadiaca jednotka %1").arg(UnitText(unit.host, unit.port));
+        PrintError(where + WithConsequence(UnansweredItemsText(who, readBack.read.unansweredItems),
+                                           consequence));
+    }
+}
 
 } // namespace
 
@@ -41,14 +90,10 @@ int RunDiff(const CliRequest &request)
     if (!store)
         return ExitUsage;
 
-    QList<UnitReadTarget> targets;
+    QList<BatchUnit> units;
     if (request.allSlots) {
-        for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
-            const ControllerRecord &record = store->Record(slot);
-            if (record.HoldsUnit())
-                targets.append({slot, record.ip_address.Text(), record.ip_port});
-        }
-        if (!CheckSiteHasUnits(targets.size(), request.file))
+        units = UnitsOfSite(*store, JobReadAll);
+        if (!CheckSiteHasUnits(units.size(), request.file))
             return ExitUsage;
     } else {
         const ControllerRecord &record = store->Record(request.slot);
@@ -56,61 +101,49 @@ int RunDiff(const CliRequest &request)
                                                   QStringLiteral("; zadajte ju voľbou --host"))) {
             return ExitUsage;
         }
-        targets.append({request.slot, request.hasHost ? request.host : record.ip_address.Text(),
-                        request.hasPort ? request.port : record.ip_port});
+        units.append({request.slot,
+                      request.hasHost ? request.host : record.ip_address.Text(),
+                      request.hasPort ? request.port : record.ip_port,
+                      {JobReadAll}});
     }
+    for (BatchUnit &unit : units)
+        unit.readSections = WritableSections;
 
+    // The reads stay in the batch's copies: the loaded site is what the units are compared with.
+    BatchOptions options;
+    if (request.hasJobs)
+        options.maxParallel = request.jobs;
+    options.applyReads = false;
     ProgressBar bar;
-    qint64 steps = 0;
-    const qint64 stepsTotal =
-        qint64(targets.size()) * (ReadAllSteps - WireSections::Version.itemsRead);
-    JobProgressFunction progress;
-    if (bar.Enabled()) {
-        progress = [&](const QString &section, int item, int itemTotal) {
-            ++steps;
-            bar.Show(double(steps) / double(stepsTotal), section, item, itemTotal);
-        };
-    }
+    QList<ControllerRecord> unitRecords;
+    const QList<BatchUnitStatus> results =
+        RunUnitBatch(*store, units, options, DiffProgress(bar), &unitRecords);
+    bar.Clear();
 
     bool differs = false;
     bool unreachable = false;
-    for (const UnitReadTarget &target : targets) {
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const BatchUnit &unit = results[i].unit;
         const UnitReadBack readBack =
-            ReadBackAndCompare(store->Record(target.slot), target.host, target.port,
-                               WritableSections, {}, nullptr, progress);
-        const QString where = SlotText(request.file, target.slot) + QStringLiteral(": ");
-        const QString consequence = QStringLiteral("jednotka nebola porovnaná");
+            ReadBackOf(results[i], store->Record(unit.slot), unitRecords.value(i));
         if (!readBack.Complete()) {
-            bar.Clear();
             unreachable = true;
-            if (!readBack.connected) {
-                PrintError(where + WithConsequence(readBack.connectError, consequence));
-            } else if (!readBack.read.completed) {
-                PrintError(where + JobFailureText(readBack.read, UnitText(target.host, target.port),
-                                                  consequence));
-            } else {
-                const QString who =
-                    QStringLiteral("Riadiaca jednotka %1").arg(UnitText(target.host, target.port));
-                PrintError(where +
-                           WithConsequence(UnansweredItemsText(who, readBack.read.unansweredItems),
-                                           consequence));
-            }
+            TellNotCompared(SlotText(request.file, unit.slot) + QStringLiteral(": "), readBack,
+                            unit);
             continue;
         }
         QString lines;
         for (const FieldDifference &difference : readBack.differences) {
             lines += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
-                         .arg(QString::number(target.slot), SectionTitle(difference.section),
+                         .arg(QString::number(unit.slot), SectionTitle(difference.section),
                               difference.field, difference.fileValue, difference.unitValue);
         }
         if (!lines.isEmpty()) {
             differs = true;
-            bar.Clear();
             Print(stdout, lines);
             std::fflush(stdout);
         }
     }
-    bar.Clear();
     if (unreachable)
         return ExitUnitUnreachable;
     return differs ? ExitDiffers : ExitSuccess;
@@ -118,6 +151,8 @@ int RunDiff(const CliRequest &request)
 
 QString CheckDiff(const CliRequest &request)
 {
+    if (const QString jobs = CheckJobs(request); !jobs.isEmpty())
+        return jobs;
     if (request.allSlots && (request.hasHost || request.hasPort)) {
         return QStringLiteral("pri porovnaní všetkých pozícií (all) sa --host ani --port "
                               "nezadáva; každá jednotka sa číta na svojej adrese");

@@ -99,7 +99,7 @@ QString DiffHelp()
 {
     return QStringLiteral(
         "Použitie: lumivar-cli diff SÚBOR.ccf POZÍCIA [--host ADRESA] [--port PORT]\n"
-        "          lumivar-cli diff SÚBOR.ccf all\n"
+        "          lumivar-cli diff SÚBOR.ccf all [--jobs N]\n"
         "\n"
         "Prečíta z riadiacej jednotky v pozícii POZÍCIA (0 až 63) všetky časti, ktoré\n"
         "sa dajú zapísať, a porovná ich s pozíciou súboru. Súbor sa nemení. Vypíše\n"
@@ -114,6 +114,7 @@ QString DiffHelp()
         "\n"
         "  --host ADRESA   IP adresa jednotky (napr. 192.168.1.10)\n"
         "  --port PORT     TCP port jednotky (1 až 65535)\n"
+        "  --jobs N        pri all najviac N jednotiek naraz (1 až 64, predvolene 64)\n"
         "  -h, --help      tento popis\n"
         "\n"
         "Návratový kód: 0 zhodné, 1 niektorá jednotka sa líši, 2 chybné použitie alebo\n"

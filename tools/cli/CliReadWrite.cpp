@@ -34,14 +34,6 @@ BatchOptions BatchOptionsOf(const CliRequest &request)
     return options;
 }
 
-// --jobs counts units, so it goes with all alone.
-QString CheckJobs(const CliRequest &request)
-{
-    if (request.hasJobs && !request.allSlots)
-        return QStringLiteral("voľba --jobs patrí len k pozícii all");
-    return QString();
-}
-
 // Tells what a job left undone on one unit; returns whether the unit failed. A unit that moved
 // to its new own address before its write could be checked is told of but has not failed.
 bool TellJobResult(const QString &where, const BatchUnitStatus &result, const QString &consequence)
