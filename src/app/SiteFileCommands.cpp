@@ -130,7 +130,9 @@ void SiteFileCommands::FillRecentMenu()
 
 void SiteFileCommands::OnRecentFileClick(const QString &path)
 {
-    if (!QFileInfo(path).isFile()) {
+    // Only a file that is gone leaves the list; anything else at its name is refused by the
+    // reading, with its reason.
+    if (!QFileInfo::exists(path)) {
         recentFiles.Remove(path);
         FillRecentMenu();
         ShowErrorMessage(QStringLiteral("Súbor „%1“ už neexistuje. Zo zoznamu naposledy "

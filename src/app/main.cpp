@@ -26,10 +26,14 @@ int main(int argc, char **argv)
             : QFileInfo(arguments.positionalArguments().constFirst()).absoluteFilePath();
 
     SingleInstance instance(QStringLiteral("LumivarCC"));
-    if (!instance.TryBecomeFirst()) {
+    if (!instance.IsAvailable()) {
+        qWarning("Priečinok pre spojenie s ďalšími spusteniami programu nie je súkromný, program "
+                 "beží bez neho.");
+    } else if (!instance.TryBecomeFirst()) {
         // Another copy runs: bring its window forward and end without a window of our own.
-        instance.ActivateRunningCopy(file);
-        return 0;
+        if (instance.ActivateRunningCopy(file))
+            return 0;
+        qWarning("Bežiaci program žiadosť neprijal, otvára sa ďalšie okno.");
     }
 
     try {
@@ -48,11 +52,11 @@ int main(int argc, char **argv)
         window.show();
         if (!file.isEmpty())
             open(file);
-        app.exec();
+        return app.exec();
     } catch (const std::exception &error) {
         LumivarApplication::ShowError(QString::fromUtf8(error.what()));
     } catch (...) {
         LumivarApplication::ShowError(QString());
     }
-    return 0;
+    return 1;
 }

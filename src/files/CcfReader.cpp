@@ -2,9 +2,9 @@
 #include "CcfNumbers.h"
 #include "ConfigurationFile.h"
 #include "ScopedCurrentSlot.h"
+#include "SiteFileContents.h"
 
 #include <QDir>
-#include <QFile>
 #include <QXmlStreamReader>
 
 #include <optional>
@@ -59,7 +59,6 @@ int ChildNamed(const CcfTable &table, int row, QStringView name)
 class DocumentParser
 {
 public:
-    DocumentParser(QIODevice *device, const CcfTable &table) : table(table), xml(device) {}
     DocumentParser(const QByteArray &data, const CcfTable &table) : table(table), xml(data) {}
 
     // False when the document is not well-formed XML or is refused.
@@ -428,14 +427,14 @@ ReadConfigurationResult ReadConfiguration(TControllersConfig &store, const QStri
 {
     const QString prefix =
         QStringLiteral("Súbor „%1“ sa nepodarilo načítať: ").arg(QDir::toNativeSeparators(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const SiteFileContents file = ReadSiteFile(path);
+    if (!file.ok) {
         ReadConfigurationResult result;
         result.ok = false;
-        result.error = prefix + file.errorString() + u'.';
+        result.error = prefix + file.error + u'.';
         return result;
     }
-    DocumentParser parser(&file, CcfUnitTable);
+    DocumentParser parser(file.bytes, CcfUnitTable);
     return ReadParsed(store, parser, prefix, CcfUnitTable);
 }
 

@@ -1,5 +1,6 @@
 #include "CcfElements.h"
 #include "ConfigurationFile.h"
+#include "FileErrorReason.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -121,9 +122,11 @@ FileResult WriteConfiguration(const TControllersConfig &store, QIODevice &device
 
     FileResult result;
     if (xml.hasError()) {
+        // A file's reason comes in Slovak; a device of another kind words its own.
+        const auto *file = qobject_cast<const QFileDevice *>(&device);
         result.ok = false;
-        result.error =
-            QStringLiteral("Konfiguráciu sa nepodarilo zapísať: %1.").arg(device.errorString());
+        result.error = QStringLiteral("Konfiguráciu sa nepodarilo zapísať: %1.")
+                           .arg(file ? FileErrorReason(*file) : device.errorString());
     }
     return result;
 }
@@ -135,16 +138,18 @@ FileResult WriteConfiguration(const TControllersConfig &store, const QString &pa
         return FileResult{false, QStringLiteral("Súbor „%1“ sa nepodarilo uložiť: %2.")
                                      .arg(QDir::toNativeSeparators(path), reason)};
     };
+    if (const QString refusal = SaveTargetRefusal(path); !refusal.isEmpty())
+        return failed(refusal);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
+        return failed(FileErrorReason(file));
     const FileResult written = WriteConfiguration(store, file, versionText, created);
     if (!written.ok) {
-        const QString reason = file.errorString();
+        const QString reason = FileErrorReason(file);
         file.cancelWriting();
         return failed(reason);
     }
     if (!file.commit())
-        return failed(file.errorString());
+        return failed(FileErrorReason(file));
     return {};
 }

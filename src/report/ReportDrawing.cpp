@@ -1,5 +1,6 @@
 #include "ReportDrawing.h"
 
+#include "FileErrorReason.h"
 #include "Report.h"
 
 #include <QDir>
@@ -104,9 +105,11 @@ FileResult RenderReportPdf(std::span<const QStringList> pages, const QString &pa
         return FileResult{false, QStringLiteral("Tlačovú zostavu „%1“ sa nepodarilo uložiť: %2.")
                                      .arg(QDir::toNativeSeparators(path), reason)};
     };
+    if (const QString refusal = SaveTargetRefusal(path); !refusal.isEmpty())
+        return failed(refusal);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
+        return failed(FileErrorReason(file));
     {
         QPdfWriter writer(&file);
         writer.setTitle(ReportTitle.toString());
@@ -123,6 +126,6 @@ FileResult RenderReportPdf(std::span<const QStringList> pages, const QString &pa
         painter.end();
     }
     if (!file.commit())
-        return failed(file.errorString());
+        return failed(FileErrorReason(file));
     return {};
 }

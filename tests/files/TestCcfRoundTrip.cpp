@@ -52,6 +52,7 @@ private Q_SLOTS:
     void saveReplacesFileWithoutLeftovers();
     void saveIntoMissingFolderFails();
     void saveOverFolderKeepsWhatWasThere();
+    void failedWriteIsReported_data();
     void failedWriteIsReported();
 };
 
@@ -240,6 +241,8 @@ void TestCcfRoundTrip::saveIntoMissingFolderFails()
     QVERIFY(!saved.ok);
     QVERIFY2(saved.error.contains(QStringLiteral("sa nepodarilo uložiť")), qPrintable(saved.error));
     QVERIFY2(saved.error.contains(QDir::toNativeSeparators(path)), qPrintable(saved.error));
+    QVERIFY2(saved.error.endsWith(QStringLiteral(": súbor alebo priečinok neexistuje.")),
+             qPrintable(saved.error));
     QVERIFY(!QFile::exists(path));
 }
 
@@ -260,6 +263,8 @@ void TestCcfRoundTrip::saveOverFolderKeepsWhatWasThere()
     const FileResult saved = WriteConfiguration(*store, path, QStringLiteral("1.0.0.8"), Created);
     QVERIFY(!saved.ok);
     QVERIFY2(saved.error.contains(QDir::toNativeSeparators(path)), qPrintable(saved.error));
+    QVERIFY2(saved.error.endsWith(QStringLiteral(": je to priečinok, nie súbor.")),
+             qPrintable(saved.error));
     QVERIFY(QFileInfo(path).isDir());
     QFile file(path + QStringLiteral("/keep.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -267,16 +272,31 @@ void TestCcfRoundTrip::saveOverFolderKeepsWhatWasThere()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 }
 
+void TestCcfRoundTrip::failedWriteIsReported_data()
+{
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<QString>("reason");
+    // A device of another kind words its own reason.
+    QTest::newRow("device") << false << QStringLiteral("No space left on device");
+    // A file's reason is told in Slovak, not in Qt's English.
+    if (QFile::exists(QStringLiteral("/dev/full")))
+        QTest::newRow("full disk") << true << QStringLiteral("na disku nie je dosť miesta");
+}
+
 void TestCcfRoundTrip::failedWriteIsReported()
 {
+    QFETCH(bool, file);
+    QFETCH(QString, reason);
     auto store = std::make_unique<TControllersConfig>();
-    FullDevice device;
+    FillAllSlots(*store); // more than a file's buffer holds
+    FullDevice fullDevice;
+    QFile fullDisk(QStringLiteral("/dev/full"));
+    QIODevice &device = file ? static_cast<QIODevice &>(fullDisk) : fullDevice;
     QVERIFY(device.open(QIODevice::WriteOnly));
     const FileResult result =
         WriteConfiguration(*store, device, QStringLiteral("1.0.0.8"), Created);
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(QStringLiteral("No space left on device")),
-             qPrintable(result.error));
+    QVERIFY2(result.error.contains(reason), qPrintable(result.error));
 }
 
 QTEST_GUILESS_MAIN(TestCcfRoundTrip)

@@ -2,9 +2,11 @@
 #include "FileDialogs.h"
 #include "PrintDialog.h"
 #include "UnitSimulator.h"
+#include "UnusualFiles.h"
 #include "WindowDriver.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,19 +68,48 @@ private Q_SLOTS:
         QTest::addColumn<bool>("reported");
         QTest::addColumn<bool>("becomesCurrent");
         QTest::addColumn<QString>("line0");
-        QTest::newRow("cancelled") << QString() << false << false << "";
-        QTest::newRow("missing file") << Fixture("does-not-exist.ccf") << true << false << "";
-        QTest::newRow("not XML") << Fixture("not-well-formed.ccf") << true << false << "";
-        QTest::newRow("billion laughs") << Fixture("billion-laughs.ccf") << true << false << "";
+        // The reason the message gives, in Slovak; empty: not looked at.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cancelled") << QString() << false << false << ""
+                                   << "";
+        QTest::newRow("missing file") << Fixture("does-not-exist.ccf") << true << false << ""
+                                      << "súbor neexistuje";
+        QTest::newRow("not XML") << Fixture("not-well-formed.ccf") << true << false << ""
+                                 << "";
+        QTest::newRow("billion laughs") << Fixture("billion-laughs.ccf") << true << false << ""
+                                        << "";
         QTest::newRow("another kind of document")
-            << Fixture("wrong-root.ccf") << true << false << "";
-        QTest::newRow("bad number") << Fixture("bad-integer.ccf") << true << false << "";
+            << Fixture("wrong-root.ccf") << true << false << ""
+            << "";
+        QTest::newRow("bad number") << Fixture("bad-integer.ccf") << true << false << ""
+                                    << "";
+
+        // Opening a named pipe waited for a writer with the window frozen.
+        const QString pipe = unusual.filePath(QStringLiteral("pipe.ccf"));
+        QVERIFY(MakeNamedPipe(pipe));
+        QTest::newRow("named pipe") << pipe << true << false << ""
+                                    << "nie je to obyčajný súbor";
+        const QString folder = unusual.filePath(QStringLiteral("folder.ccf"));
+        QVERIFY(QDir().mkdir(folder));
+        QTest::newRow("folder") << folder << true << false << ""
+                                << "je to priečinok";
+        const QString oversized = unusual.filePath(QStringLiteral("oversized.ccf"));
+        QVERIFY(MakeOversizedSite(Fixture("three-units.ccf"), oversized));
+        QTest::newRow("too large") << oversized << true << false << ""
+                                   << "súbor je väčší ako";
+        if (!ReadsEveryFile()) {
+            const QString unreadable = unusual.filePath(QStringLiteral("unreadable.ccf"));
+            QVERIFY(MakeUnreadableSite(Fixture("three-units.ccf"), unreadable));
+            QTest::newRow("no permission") << unreadable << true << false << ""
+                                           << "chýba oprávnenie na prístup";
+        }
     }
     void openFailures()
     {
         QFETCH(QString, file);
         QFETCH(bool, reported);
         QFETCH(bool, becomesCurrent);
+        QFETCH(QString, reason);
         WindowDriver w;
         QVERIFY(w.WaitShown());
         SetNextFileName(file);
@@ -86,6 +117,13 @@ private Q_SLOTS:
         QCOMPARE(TErrorDlg::LastQuestion().has_value(), reported);
         if (reported)
             QCOMPARE(TErrorDlg::LastQuestion()->caption, QStringLiteral("Chyba"));
+        if (!reason.isEmpty()) {
+            const QString message = TErrorDlg::LastQuestion()->lines.join(u' ');
+            QVERIFY2(message.startsWith(QStringLiteral("Súbor „%1“ sa nepodarilo načítať: ")
+                                            .arg(QDir::toNativeSeparators(file))),
+                     qPrintable(message));
+            QVERIFY2(message.contains(reason), qPrintable(message));
+        }
         QCOMPARE(w.Form().CurrentFileName(), becomesCurrent ? file : QString());
         QCOMPARE(w.Form().windowTitle(),
                  becomesCurrent ? Title + QStringLiteral(" - wrong-root.ccf") : Title);
@@ -239,6 +277,10 @@ private Q_SLOTS:
         for (const char *command : {"Open", "Save", "SaveAs", "Print"})
             QVERIFY(w.Find<QAction>(command)->isEnabled());
     }
+
+private:
+    // Named pipes, folders and other things at a site file's name, made once for the table.
+    QTemporaryDir unusual;
 };
 
 QTEST_MAIN(TestFileCommands)

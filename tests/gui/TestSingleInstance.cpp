@@ -1,12 +1,17 @@
 #include "SingleInstance.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +126,114 @@ private Q_SLOTS:
         SingleInstance other(QStringLiteral("LumivarCC"), runtime.path());
         QVERIFY(!other.TryBecomeFirst());
     }
+
+    // Another user who can put files into the folder could listen there first and be handed
+    // the files of every later start.
+    void socketOnlyInAFolderOfTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("available");
+        const auto folder = [this](const char *name, QFile::Permissions permissions) {
+            const QString path = folders.filePath(QString::fromLatin1(name));
+            QDir().mkdir(path);
+            QFile::setPermissions(path, permissions);
+            return path;
+        };
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QTest::newRow("the user's own") << folder("own", owner) << true;
+        QTest::newRow("writable by the group")
+            << folder("group", owner | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup)
+            << false;
+        QTest::newRow("writable by everyone")
+            << folder("everyone", owner | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)
+            << false;
+        if (::geteuid() == 0) {
+            // The superuser may write anywhere; only the check keeps the socket out.
+            const QString path = folder("another user's", owner);
+            QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+            QTest::newRow("another user's") << path << false;
+        } else {
+            QTest::newRow("another user's") << QDir::rootPath() << false;
+        }
+    }
+    void socketOnlyInAFolderOfTheUsersOwn()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, available);
+        const QString socket = folder + QStringLiteral("/LumivarCC.socket");
+        if (available) {
+            SingleInstance instance(QStringLiteral("LumivarCC"), folder);
+            QVERIFY(instance.IsAvailable());
+            QVERIFY(instance.TryBecomeFirst());
+            QVERIFY(QFile::exists(socket));
+            return;
+        }
+        // Someone listens there already; a later start must not hand a file over to it.
+        QLocalServer planted;
+        planted.listen(socket);
+        SingleInstance instance(QStringLiteral("LumivarCC"), folder);
+        QVERIFY(!instance.IsAvailable());
+        QVERIFY(!instance.TryBecomeFirst());
+        QVERIFY(!instance.ActivateRunningCopy(QStringLiteral("/home/site.ccf")));
+        QVERIFY(!planted.waitForNewConnection(0));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/LumivarCC.lock")));
+    }
+
+    // A connection that never sends a whole request is closed, and a request beyond the
+    // limit is refused without being read whole.
+    void unfinishedOrOversizedRequestIsDropped_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("nothing sent") << QByteArray();
+        QTest::newRow("no end of line") << QByteArray("activate");
+        const QByteArray longPath = '/' + QByteArray(SingleInstance::MaxMessageSize, 'a');
+        QTest::newRow("oversized") << "open " + longPath.toBase64() + '\n';
+    }
+    void unfinishedOrOversizedRequestIsDropped()
+    {
+        QFETCH(QByteArray, request);
+        QTemporaryDir runtime;
+        SingleInstance first(QStringLiteral("LumivarCC"), runtime.path());
+        first.SetIdleConnectionMs(200);
+        QVERIFY(first.TryBecomeFirst());
+        QSignalSpy activations(&first, &SingleInstance::ActivationRequested);
+        QLocalSocket peer;
+        peer.connectToServer(runtime.filePath(QStringLiteral("LumivarCC.socket")));
+        QVERIFY(peer.waitForConnected(5000));
+        peer.write(request);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QLocalSocket::UnconnectedState, 10000);
+        QCOMPARE(peer.readAll(), QByteArray());
+        QCOMPARE(activations.count(), 0);
+    }
+
+    // A later start whose request no copy takes opens a window of its own, rather than ending
+    // as if it had been handed over.
+    void failedHandOverOpensOwnWindow_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("nobody listens") << false;
+        QTest::newRow("no answer") << true;
+    }
+    void failedHandOverOpensOwnWindow()
+    {
+        QFETCH(bool, listening);
+        QTemporaryDir runtime;
+        QLockFile lock(runtime.filePath(QStringLiteral("LumivarCC.lock")));
+        QVERIFY(lock.tryLock(0));
+        QLocalServer silent;
+        if (listening)
+            QVERIFY(silent.listen(runtime.filePath(QStringLiteral("LumivarCC.socket"))));
+        auto second = StartConfigurator(runtime.path());
+        QVERIFY(WaitForLine(*second, "otvára sa ďalšie okno"));
+        QCOMPARE(second->state(), QProcess::Running);
+        second->kill();
+        second->waitForFinished();
+    }
+
+private:
+    QTemporaryDir folders;
 };
 
 QTEST_MAIN(TestSingleInstance)

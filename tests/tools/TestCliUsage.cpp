@@ -2,6 +2,7 @@
 // one line on stderr, and no change to any file; --help works on every command.
 
 #include "CliTestSupport.h"
+#include "UnusualFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,6 +154,12 @@ void TestCliUsage::unreadableFileIsRefused_data()
     QTest::newRow("report, bad number") << "bad-integer.ccf" << report;
     QTest::newRow("list, another document") << "wrong-root.ccf" << list;
     QTest::newRow("read, a folder") << "." << read;
+    // Opening a named pipe waited for a writer forever.
+    QTest::newRow("list, a named pipe") << "pipe.ccf" << list;
+    QTest::newRow("read, a named pipe") << "pipe.ccf" << read;
+    QTest::newRow("report, too large") << "oversized.ccf" << report;
+    if (!ReadsEveryFile())
+        QTest::newRow("list, no permission") << "unreadable.ccf" << list;
 }
 
 void TestCliUsage::unreadableFileIsRefused()
@@ -163,12 +170,21 @@ void TestCliUsage::unreadableFileIsRefused()
     // A copy, so that an unwanted save would show.
     QString path = dir.filePath(file);
     const QString source = QStringLiteral(LUMIVAR_TEST_DATA "/") + file;
+    const QString site = QStringLiteral(LUMIVAR_TEST_DATA "/three-units.ccf");
+    const bool pipe = file == u"pipe.ccf";
     QFile::remove(path);
-    if (file != u"missing.ccf" && file != u".")
+    if (pipe)
+        QVERIFY(MakeNamedPipe(path));
+    else if (file == u"oversized.ccf")
+        QVERIFY(MakeOversizedSite(site, path));
+    else if (file == u"unreadable.ccf")
+        QVERIFY(MakeUnreadableSite(site, path));
+    else if (file != u"missing.ccf" && file != u".")
         QVERIFY(QFile::copy(source, path));
     if (file == u".")
         path = dir.path();
-    const QByteArray before = FileBytes(path);
+    // Reading the pipe here would wait as the tool once did.
+    const QByteArray before = pipe ? QByteArray() : FileBytes(path);
 
     QStringList arguments = {command[0], path};
     arguments << command.mid(1);
@@ -177,7 +193,7 @@ void TestCliUsage::unreadableFileIsRefused()
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.ErrorLines().size(), 1);
     QVERIFY2(run.ErrorLines()[0].contains(QFileInfo(path).fileName()), run.err.constData());
-    QCOMPARE(FileBytes(path), before);
+    QCOMPARE(pipe ? QByteArray() : FileBytes(path), before);
     if (file == u"missing.ccf")
         QVERIFY(!QFile::exists(path));
 }

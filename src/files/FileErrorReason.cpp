@@ -1,0 +1,87 @@
+#include "FileErrorReason.h"
+
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <array>
+#include <cerrno>
+
+namespace {
+
+struct CodeReason
+{
+    int code;
+    const char16_t *reason;
+};
+
+// The failures a user can do something about.
+constexpr std::array CodeReasons = {
+    CodeReason{ENOENT, u"súbor alebo priečinok neexistuje"},
+    CodeReason{EACCES, u"chýba oprávnenie na prístup"},
+    CodeReason{EPERM, u"chýba oprávnenie na prístup"},
+    CodeReason{EISDIR, u"je to priečinok, nie súbor"},
+    CodeReason{ENOTDIR, u"časť cesty nie je priečinok"},
+    CodeReason{ENAMETOOLONG, u"názov súboru je príliš dlhý"},
+    CodeReason{ENOSPC, u"na disku nie je dosť miesta"},
+    CodeReason{EROFS, u"disk je určený len na čítanie"},
+    CodeReason{EIO, u"chyba pri čítaní alebo zápise na disk"},
+    CodeReason{EMFILE, u"program má otvorených priveľa súborov"},
+    CodeReason{ENFILE, u"systém má otvorených priveľa súborov"},
+    CodeReason{EBUSY, u"súbor používa iný program"},
+#ifdef EDQUOT
+    CodeReason{EDQUOT, u"prekročená kvóta miesta na disku"},
+#endif
+};
+
+QString KindReason(QFileDevice::FileError error)
+{
+    switch (error) {
+    case QFileDevice::ReadError:
+        return QStringLiteral("chyba pri čítaní");
+    case QFileDevice::WriteError:
+        return QStringLiteral("chyba pri zápise");
+    case QFileDevice::OpenError:
+        return QStringLiteral("súbor sa nedá otvoriť");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("systému chýbajú prostriedky (miesto na disku alebo pamäť)");
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("chýba oprávnenie na prístup");
+    case QFileDevice::RenameError:
+        return QStringLiteral("dočasný súbor sa nedá premenovať na cieľový");
+    default:
+        return QStringLiteral("systém ohlásil chybu pri práci so súborom");
+    }
+}
+
+} // namespace
+
+QString SystemErrorReason(int code)
+{
+    for (const CodeReason &known : CodeReasons) {
+        if (known.code == code)
+            return QString::fromUtf16(known.reason);
+    }
+    return QStringLiteral("systém ohlásil chybu č. %1").arg(code);
+}
+
+QString FileErrorReason(const QFileDevice &device)
+{
+#ifdef Q_OS_UNIX
+    const QString text = device.errorString();
+    for (const CodeReason &known : CodeReasons) {
+        if (text == qt_error_string(known.code))
+            return QString::fromUtf16(known.reason);
+    }
+#endif
+    return KindReason(device.error());
+}
+
+QString SaveTargetRefusal(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.isDir())
+        return SystemErrorReason(EISDIR);
+    if (target.exists() && !target.isWritable())
+        return SystemErrorReason(EACCES);
+    return QString();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+// Why a file could not be read or written, as a Slovak phrase that follows "…: " in a message.
+// Qt words its errors in English; the user sees the same reason in the program's language.
+
+// The phrase for a system error code (errno); a code without a phrase of its own gets a general
+// one with its number.
+QString SystemErrorReason(int code);
+
+// The phrase for the last failure of `device`. Qt keeps the system's code only inside its text;
+// on POSIX systems that text is the code's own, and so names it. Otherwise the kind of failure
+// gives a general phrase.
+QString FileErrorReason(const QFileDevice &device);
+
+// Why a save to `path` cannot replace what is there (a folder, a file the user may not write),
+// or an empty string. QSaveFile would tell these in English words of its own.
+QString SaveTargetRefusal(const QString &path);
