@@ -29,6 +29,14 @@ bool BatchUnitStatus::JobSucceeded(int job) const
     });
 }
 
+bool BatchUnitStatus::WriteNotVerified() const
+{
+    return state == BatchUnitState::Done &&
+           std::any_of(outcomes.begin(), outcomes.end(), [](const JobOutcome &outcome) {
+               return outcome.check == JobOutcome::WriteCheck::NotVerified;
+           });
+}
+
 int BatchUnitStatus::StepsTotal() const
 {
     int steps = 0;
@@ -43,9 +51,16 @@ QStringList BatchUnitStatus::Reason(const QString &unitName) const
     switch (state) {
     case BatchUnitState::Waiting:
     case BatchUnitState::Running:
-    case BatchUnitState::Done:
     case BatchUnitState::NotStarted:
         return {};
+    case BatchUnitState::Done: {
+        QStringList sentences;
+        for (const JobOutcome &outcome : outcomes) {
+            if (outcome.check == JobOutcome::WriteCheck::NotVerified)
+                sentences << DescribeJobOutcome(outcome, label).sentences;
+        }
+        return sentences;
+    }
     case BatchUnitState::Stopped:
         if (!outcomes.isEmpty() && outcomes.last().reason == JobOutcome::StopReason::Cancelled)
             return DescribeJobOutcome(outcomes.last(), label).sentences;

@@ -53,6 +53,8 @@ struct BatchUnitStatus
 
     // Whether `job` ran and succeeded on this unit.
     bool JobSucceeded(int job) const;
+    // Done, but a write of it could not be checked (JobOutcome::WriteCheck::NotVerified).
+    bool WriteNotVerified() const;
     // Whether the unit's state is final.
     bool Ended() const
     {
@@ -61,7 +63,8 @@ struct BatchUnitStatus
     }
     // The exchanges of all its jobs.
     int StepsTotal() const;
-    // What went wrong, in the program's words (empty for a unit that is done or waiting);
+    // What went wrong, in the program's words (empty for a unit that is done or waiting; for
+    // one done whose write was not verified, why);
     // `unitName` names the unit as the messages do.
     QStringList Reason(const QString &unitName) const;
 };

@@ -329,7 +329,8 @@ void TControllersFrame::JobFinished(const JobOutcome &outcome)
     } else {
         message = OutcomeMessage(outcome, store->location(), client->Host(), client->Port());
         site->JobEnded(jobUnit, outcome,
-                       {outcome.job, !outcome.Succeeded(), message, QDateTime::currentDateTime()});
+                       {outcome.job, !outcome.Succeeded(), message, QDateTime::currentDateTime(),
+                        false, outcome.check == JobOutcome::WriteCheck::NotVerified});
         if (outcome.job == JobReadAll)
             site->SetModified();
     }

@@ -50,11 +50,12 @@ QString UnitMarks::ToolTip(const UnitState &state)
     const LastJob &job = state.lastJob;
     if (job.IsKnown()) {
         const QString when = job.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-        const QString result = job.failed    ? QStringLiteral("chyba")
-                               : job.stopped ? QStringLiteral("zastavené")
-                                             : QStringLiteral("v poriadku");
+        const QString result = job.failed        ? QStringLiteral("chyba")
+                               : job.stopped     ? QStringLiteral("zastavené")
+                               : job.notVerified ? QStringLiteral("neoverené")
+                                                 : QStringLiteral("v poriadku");
         lines << QStringLiteral("Posledná úloha: %1 – %2 (%3)").arg(JobName(job.job), result, when);
-        if (job.failed && !job.reason.isEmpty())
+        if ((job.failed || job.notVerified) && !job.reason.isEmpty())
             lines << job.reason;
     }
     return lines.join(u'\n');

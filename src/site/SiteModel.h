@@ -25,6 +25,9 @@ struct LastJob
     QDateTime when;
     // The user stopped it: no failure of the unit's, nothing of it left half-done.
     bool stopped = false;
+    // A write the unit took whole, which could not be checked: it moved to its new own address
+    // (or the check was stopped). No failure, but never passed as done: `reason` says why.
+    bool notVerified = false;
     bool IsKnown() const { return when.isValid(); }
 };
 

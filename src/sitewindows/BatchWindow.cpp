@@ -95,7 +95,7 @@ QString TBatchWindow::StateText(const BatchUnitStatus &unit)
             return QStringLiteral("Pripája sa");
         return QStringLiteral("%1 %2 / %3").arg(unit.section).arg(unit.item).arg(unit.itemTotal);
     case BatchUnitState::Done:
-        return QStringLiteral("Hotovo");
+        return unit.WriteNotVerified() ? QStringLiteral("Neoverené") : QStringLiteral("Hotovo");
     case BatchUnitState::Failed:
         return QStringLiteral("Chyba");
     case BatchUnitState::Stopped:
@@ -112,6 +112,7 @@ void TBatchWindow::Show(const QList<BatchUnitStatus> &units)
     int failed = 0;
     int stopped = 0;
     int notStarted = 0;
+    int notVerified = 0;
     for (qsizetype i = 0; i < units.size() && i < ListBatchUnits->topLevelItemCount(); ++i) {
         const BatchUnitStatus &unit = units.at(i);
         QTreeWidgetItem *line = ListBatchUnits->topLevelItem(int(i));
@@ -123,13 +124,17 @@ void TBatchWindow::Show(const QList<BatchUnitStatus> &units)
         line->setToolTip(ReasonColumn, unit.Reason(name).join(u'\n'));
         const bool bad = unit.state == BatchUnitState::Failed;
         line->setForeground(StateColumn, bad ? QBrush(QColor(0xc0, 0x10, 0x10)) : QBrush());
-        done += unit.state == BatchUnitState::Done ? 1 : 0;
+        const bool unverified = unit.WriteNotVerified();
+        done += unit.state == BatchUnitState::Done && !unverified ? 1 : 0;
+        notVerified += unverified ? 1 : 0;
         failed += bad ? 1 : 0;
         stopped += unit.state == BatchUnitState::Stopped ? 1 : 0;
         notStarted += unit.state == BatchUnitState::NotStarted ? 1 : 0;
     }
-    // Stopped and never started units are no failures; they are counted apart.
+    // Stopped, never started and unverified units are no failures; they are counted apart.
     QString apart;
+    if (notVerified > 0)
+        apart += QStringLiteral(", neoverené: %1").arg(notVerified);
     if (stopped > 0)
         apart += QStringLiteral(", zastavené: %1").arg(stopped);
     if (notStarted > 0)

@@ -155,8 +155,12 @@ void TSiteJobs::OnFinished()
         const int job =
             unit.outcomes.isEmpty() ? unit.unit.jobs.value(0) : unit.outcomes.constLast().job;
         const bool stopped = unit.state == BatchUnitState::Stopped;
-        jobs.lastJob = {job, unit.state == BatchUnitState::Failed, unit.Reason(name).join(u'\n'),
-                        now, stopped};
+        jobs.lastJob = {job,
+                        unit.state == BatchUnitState::Failed,
+                        unit.Reason(name).join(u'\n'),
+                        now,
+                        stopped,
+                        unit.WriteNotVerified()};
         ended << jobs;
     }
     site->JobsEnded(ended);

@@ -4,6 +4,7 @@
 #include "BatchWindow.h"
 #include "CompareWindow.h"
 #include "ControllersConfig.h"
+#include "LinkCatalogue.h"
 #include "LinkFrame.h"
 #include "ScanDialog.h"
 #include "SiteJobs.h"
@@ -303,6 +304,48 @@ private Q_SLOTS:
         QVERIFY(w.Store().Record(1).clock_date >= before.date());
     }
 
+    // A write is done only when the unit is found holding it: a clock that kept its own time is
+    // an error, a unit gone to its new own address is told apart, never passed as done.
+    void writesUncheckedOrNotKeptAreNotDone()
+    {
+        Site site;
+        QVERIFY(site.Start(2));
+        const QDateTime old(QDate(2001, 3, 4), QTime(5, 6, 7));
+        for (auto &unit : site.units)
+            unit->SetClock(old);
+        site[0].SetIgnoredItems({{SectionClock, ClockDateItem}, {SectionClock, ClockTimeItem}});
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Form().SiteJobs().SetOptions(ShortWaits());
+        ListUnits(w, {"127.0.0.1", "127.0.0.2"}, site.port);
+
+        w.Find<QAction>("SetTimeAll")->trigger();
+        QVERIFY(WaitSiteJob(w));
+        QCOMPARE(States(w), QStringList({"Chyba", "Hotovo"}));
+        QVERIFY(w.Line(0).toolTip().contains(QStringLiteral("date_time: zapísané")));
+        QVERIFY(w.Site().IsUnwritten(0, ClockSection));
+        QVERIFY(!w.Site().IsUnwritten(1, ClockSection));
+        Progress(w)->close();
+        QApplication::setActiveWindow(&w.Form());
+
+        site[1].SetMoveOnAddressChange(true);
+        w.SelectLine(1);
+        w.Type("EditAddress", QStringLiteral("10.1.2.3"));
+        w.SelectLine(0);
+        w.Find<QAction>("WriteAllChanges")->trigger();
+        QVERIFY(WaitSiteJob(w));
+        QCOMPARE(States(w).value(1), QStringLiteral("Neoverené"));
+        QVERIFY(Column(Progress(w)->findChild<QTreeWidget *>("ListBatchUnits"), 3)
+                    .value(1)
+                    .contains(QStringLiteral("novú vlastnú adresu 10.1.2.3")));
+        QVERIFY(Progress(w)
+                    ->findChild<QLabel *>("LabelBatchSummary")
+                    ->text()
+                    .contains(QStringLiteral("neoverené: 1")));
+        QVERIFY(w.Line(1).toolTip().contains(QStringLiteral("neoverené")));
+        QVERIFY(!w.Line(1).toolTip().contains(QStringLiteral("chyba")));
+    }
+
     // "Zastaviť" lets the running units end cleanly and starts no other.
     void stopLeavesTheRestUntouched()
     {
@@ -315,8 +358,7 @@ private Q_SLOTS:
         QTest::mouseClick(Progress(w)->findChild<QPushButton *>("ButtonStop"), Qt::LeftButton);
         QVERIFY(WaitSiteJob(w));
 
-        QCOMPARE(States(w),
-                 QStringList({"Zastavené", "Nespustené", "Nespustené", "Nespustené"}));
+        QCOMPARE(States(w), QStringList({"Zastavené", "Nespustené", "Nespustené", "Nespustené"}));
         for (int i = 1; i < 4; ++i)
             QVERIFY(site[i].ReceivedFrames().isEmpty());
         QCOMPARE(Progress(w)->findChild<QLabel *>("LabelBatchSummary")->text(),
