@@ -3,6 +3,7 @@
 #include "CalendarNames.h"
 #include "FirmwareVersion.h"
 #include "RouteLineText.h"
+#include "TimeZoneText.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ QString RouteLines(const ControllerRecord &unit, int first, int count)
 
 QString TimeZoneLine(qint32 timeZone)
 {
-    // Stored as the negated offset from UTC.
-    const qint64 minutes = qAbs(qint64(timeZone));
-    return QStringLiteral("Časové pásmo: UTC") + u' ' + (timeZone <= 0 ? u'+' : u'-') + u' ' +
-           QString::asprintf("%lld:%02lld", minutes / 60, minutes % 60);
+    return QStringLiteral("Časové pásmo: ") + TimeZoneText(timeZone);
 }
 
 QString StampLine(const QDateTime &now)
