@@ -8,16 +8,29 @@
 
 namespace {
 
-QIcon Dot(const QColor &color)
+const QColor FailedColor(0xd0, 0x20, 0x20);
+const QColor EditedColor(0xf0, 0xa0, 0x00);
+
+// A dot of one colour, or of two: `color` on the left half, `right` on the right.
+QIcon Dot(const QColor &color, const QColor &right = QColor())
 {
     QPixmap pixmap(UnitMarks::IconSize, UnitMarks::IconSize);
     pixmap.fill(Qt::transparent);
     if (color.isValid()) {
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds(0.5, 0.5, UnitMarks::IconSize - 1, UnitMarks::IconSize - 1);
         painter.setPen(color.darker(140));
         painter.setBrush(color);
-        painter.drawEllipse(QRectF(0.5, 0.5, UnitMarks::IconSize - 1, UnitMarks::IconSize - 1));
+        if (!right.isValid()) {
+            painter.drawEllipse(bounds);
+        } else {
+            // Angles in 1/16 degree, counter-clockwise from three o'clock.
+            painter.drawPie(bounds, 90 * 16, 180 * 16);
+            painter.setPen(right.darker(140));
+            painter.setBrush(right);
+            painter.drawPie(bounds, -90 * 16, 180 * 16);
+        }
     }
     return QIcon(pixmap);
 }
@@ -27,11 +40,12 @@ QIcon Dot(const QColor &color)
 QIcon UnitMarks::Icon(const UnitState &state)
 {
     // Made once: the list asks for them on every change of any unit.
-    static const QIcon failed = Dot(QColor(0xd0, 0x20, 0x20));
-    static const QIcon edited = Dot(QColor(0xf0, 0xa0, 0x00));
+    static const QIcon failed = Dot(FailedColor);
+    static const QIcon edited = Dot(EditedColor);
+    static const QIcon failedAndEdited = Dot(FailedColor, EditedColor);
     static const QIcon none = Dot(QColor());
     if (state.lastJob.failed)
-        return failed;
+        return state.AnyUnwritten() ? failedAndEdited : failed;
     return state.AnyUnwritten() ? edited : none;
 }
 

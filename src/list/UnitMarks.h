@@ -11,8 +11,9 @@ namespace UnitMarks {
 
 inline constexpr int IconSize = 9;
 
-// A red mark for a unit whose last job failed, an orange one for unwritten sections, an empty
-// one otherwise (so that the names of used lines stay in one column).
+// A red mark for a unit whose last job failed, an orange one for unwritten sections, half red and
+// half orange for both, an empty one otherwise (so that the names of used lines stay in one
+// column).
 QIcon Icon(const UnitState &state);
 QString ToolTip(const UnitState &state);
 

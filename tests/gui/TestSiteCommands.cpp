@@ -8,6 +8,7 @@
 #include "LinkFrame.h"
 #include "ScanDialog.h"
 #include "SiteJobs.h"
+#include "UnitMarks.h"
 #include "UnitSimulator.h"
 #include "WindowDriver.h"
 
@@ -269,6 +270,11 @@ private Q_SLOTS:
         QVERIFY(w.Site().IsUnwritten(2, AddressesSection));
         QVERIFY(w.Line(2).toolTip().contains(QStringLiteral("chyba")));
         QVERIFY(w.Line(2).toolTip().contains(QStringLiteral("Nezapísané zmeny")));
+        // The mark says both: red on the left for the failure, orange on the right for the edits.
+        const QImage mark = w.Line(2).icon().pixmap(UnitMarks::IconSize).toImage();
+        const int middle = UnitMarks::IconSize / 2;
+        QVERIFY(mark.pixelColor(2, middle).red() > 150 && mark.pixelColor(2, middle).green() < 80);
+        QVERIFY(mark.pixelColor(UnitMarks::IconSize - 3, middle).green() > 120);
 
         // Nothing left to write: the command says so.
         TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
