@@ -45,6 +45,35 @@ int BatchUnitStatus::StepsTotal() const
     return steps;
 }
 
+QString BatchUnitStatus::Cause() const
+{
+    switch (state) {
+    case BatchUnitState::Waiting:
+    case BatchUnitState::Running:
+    case BatchUnitState::NotStarted:
+        return {};
+    case BatchUnitState::Done:
+    case BatchUnitState::Stopped:
+    case BatchUnitState::Failed:
+        break;
+    }
+    if (!connected && !connectError.isEmpty())
+        return ConnectCause(connectError, unit.host, unit.port);
+    if (outcomes.isEmpty())
+        return state == BatchUnitState::Stopped ? QStringLiteral("zastavené používateľom")
+                                                : QString();
+    QStringList causes;
+    for (const JobOutcome &outcome : outcomes) {
+        // A unit done has only notes (a write not verified); one that ended early, its last job.
+        if (state != BatchUnitState::Done && &outcome != &outcomes.constLast())
+            continue;
+        const QString cause = OutcomeCause(outcome);
+        if (!cause.isEmpty())
+            causes << cause;
+    }
+    return causes.join(QStringLiteral("; "));
+}
+
 QStringList BatchUnitStatus::Reason(const QString &unitName) const
 {
     const QString label = UnitLabel(unitName, unit.host, unit.port);
@@ -265,8 +294,10 @@ void UnitBatch::Private::RunUnit(std::size_t i)
         // The read-back makes a connection of its own; a unit may serve one at a time.
         client.Disconnect();
         if (options.verifyWrites && outcome.completed && StepsOfJob(job).writes) {
+            Update(i, [](BatchUnitStatus &status) { status.verifying = true; });
             VerifyCompletedWrite(outcome, copy->Record(unit.slot), unit.host, unit.port,
                                  options.timeouts, &cancel);
+            Update(i, [](BatchUnitStatus &status) { status.verifying = false; });
         }
         Update(i, [&](BatchUnitStatus &status) { status.outcomes.append(outcome); });
 

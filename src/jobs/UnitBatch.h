@@ -47,6 +47,8 @@ struct BatchUnitStatus
     int itemTotal = 0;
     // Exchanges made so far over all its jobs, against StepsTotal() for a progress display.
     int stepsDone = 0;
+    // A write is being read back to check it.
+    bool verifying = false;
     bool connected = false;
     QString connectError;       // when connecting failed
     QList<JobOutcome> outcomes; // of the jobs that ran, in order
@@ -63,6 +65,8 @@ struct BatchUnitStatus
     }
     // The exchanges of all its jobs.
     int StepsTotal() const;
+    // What went wrong alone, for a row that names the unit (see OutcomeCause); empty as Reason.
+    QString Cause() const;
     // What went wrong, in the program's words (empty for a unit that is done or waiting; for
     // one done whose write was not verified, why);
     // `unitName` names the unit as the messages do.

@@ -1,6 +1,8 @@
 #include "JobOutcomeText.h"
 
+#include "EditorSection.h"
 #include "LinkJob.h"
+#include "WireSections.h"
 
 #include <algorithm>
 
@@ -54,7 +56,89 @@ void DescribeWriteCheck(const JobOutcome &outcome, const QString &unitLabel, Job
     }
 }
 
+// The page that shows a wire section, named by the section's progress title.
+QString PageOfWireTitle(const QString &title)
+{
+    using namespace WireSections;
+    if (title == Version.title || title == Addresses.title)
+        return SectionPageTitle(AddressesSection).toString();
+    if (title == UnitTable.title || title == Routes.title)
+        return SectionPageTitle(RoutingSection).toString();
+    if (title == Clock.title)
+        return SectionPageTitle(ClockSection).toString();
+    if (title == Logger.title)
+        return SectionPageTitle(LoggerSection).toString();
+    return title;
+}
+
+// " (Smerovanie správ, položka 14)", or nothing before any item.
+QString Where(const JobOutcome &outcome)
+{
+    if (outcome.section.isEmpty() || outcome.item < 0)
+        return QString();
+    return QStringLiteral(" (%1, položka %2)")
+        .arg(PageOfWireTitle(outcome.section))
+        .arg(outcome.item);
+}
+
 } // namespace
+
+QString OutcomeCause(const JobOutcome &outcome)
+{
+    if (!outcome.connected)
+        return outcome.detail;
+    if (!outcome.completed) {
+        QString cause;
+        switch (outcome.reason) {
+        case JobOutcome::StopReason::NoAnswer:
+            cause = QStringLiteral("neodpovedá") + Where(outcome);
+            break;
+        case JobOutcome::StopReason::Cancelled:
+            cause = QStringLiteral("zastavené používateľom") + Where(outcome);
+            break;
+        default:
+            cause = QStringLiteral("spojenie sa prerušilo") + Where(outcome);
+            break;
+        }
+        if (!outcome.detail.isEmpty())
+            cause += QStringLiteral(": ") + outcome.detail;
+        return cause;
+    }
+    QStringList causes;
+    if (outcome.unansweredItems > 0) {
+        causes
+            << (outcome.job == JobReadAll
+                    ? QStringLiteral("neodpovedala na %1").arg(Items(outcome.unansweredItems))
+                    : QStringLiteral("nepotvrdila %1 zápisu").arg(Items(outcome.unansweredItems)));
+    }
+    switch (outcome.check) {
+    case JobOutcome::WriteCheck::Differs: {
+        QStringList fields;
+        for (const FieldDifference &difference : outcome.differences)
+            fields << difference.field;
+        causes << QStringLiteral("neobsahuje zapísané hodnoty: ") +
+                      fields.join(QStringLiteral(", "));
+        break;
+    }
+    case JobOutcome::WriteCheck::Unreachable:
+        causes << QStringLiteral("zápis sa nepodarilo overiť: ") + outcome.checkDetail;
+        break;
+    case JobOutcome::WriteCheck::NotVerified:
+        causes << QStringLiteral("zápis nebol overený: ") + outcome.checkDetail;
+        break;
+    default:
+        break;
+    }
+    return causes.join(QStringLiteral("; "));
+}
+
+QString ConnectCause(const QString &connectError, const QString &host, quint16 port)
+{
+    const QString prefix = QStringLiteral("Nepodarilo sa pripojiť k %1:%2: ").arg(host).arg(port);
+    if (connectError.startsWith(prefix))
+        return QStringLiteral("nepodarilo sa pripojiť: ") + connectError.mid(prefix.size());
+    return connectError;
+}
 
 QString DifferenceLine(const FieldDifference &difference)
 {

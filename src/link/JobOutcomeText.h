@@ -37,3 +37,12 @@ QString DifferenceLine(const FieldDifference &difference);
 
 // Nothing to tell (no sentences) when the job did all it should.
 JobOutcomeText DescribeJobOutcome(const JobOutcome &outcome, const QString &unitLabel);
+
+// What went wrong alone, for a table whose row names the unit already: "neodpovedá (Smerovanie
+// správ, položka 14)", "neobsahuje zapísané hodnoty: mask, dns". Sections are named as their
+// pages. Empty when the job did all it should.
+QString OutcomeCause(const JobOutcome &outcome);
+
+// A failed connect's reason without the unit: "nepodarilo sa pripojiť: spojenie bolo odmietnuté"
+// from LinkClient's "Nepodarilo sa pripojiť k 10.0.0.5:50000: spojenie bolo odmietnuté".
+QString ConnectCause(const QString &connectError, const QString &host, quint16 port);

@@ -1,13 +1,17 @@
 #include "BatchWindow.h"
 
+#include "LinkJob.h"
 #include "UiFont.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,11 +27,14 @@ enum Column
 
 TBatchWindow::TBatchWindow(QWidget *parent)
     : QDialog(parent), LabelBatchTitle(new QLabel(this)), ListBatchUnits(new QTreeWidget(this)),
-      LabelBatchSummary(new QLabel(this)),
+      ProgressBatch(new QProgressBar(this)), LabelBatchSummary(new QLabel(this)),
       ButtonStop(new QPushButton(QStringLiteral("Zastaviť"), this)),
       ButtonClose(new QPushButton(QStringLiteral("Zavrieť"), this))
 {
     setObjectName(QStringLiteral("BatchWindow"));
+    // A dialog: closed, never minimised or maximised.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Priebeh"));
     setFont(UiFont());
     resize(880, 420);
@@ -46,6 +53,8 @@ TBatchWindow::TBatchWindow(QWidget *parent)
     ListBatchUnits->setColumnWidth(AddressColumn, 130);
     ListBatchUnits->setColumnWidth(StateColumn, 230);
     ListBatchUnits->setWordWrap(false);
+    ProgressBatch->setObjectName(QStringLiteral("ProgressBatch"));
+    ProgressBatch->setAccessibleName(QStringLiteral("Priebeh úlohy"));
     LabelBatchSummary->setObjectName(QStringLiteral("LabelBatchSummary"));
     ButtonStop->setObjectName(QStringLiteral("ButtonStop"));
     ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
@@ -57,6 +66,7 @@ TBatchWindow::TBatchWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LabelBatchTitle);
     layout->addWidget(ListBatchUnits, 1);
+    layout->addWidget(ProgressBatch);
     layout->addLayout(buttons);
 
     connect(ButtonStop, &QPushButton::clicked, this, [this] {
@@ -79,8 +89,10 @@ void TBatchWindow::Begin(const QString &title, const QList<BatchUnitStatus> &uni
         const BatchUnit &unit = units.at(i).unit;
         line->setText(AddressColumn, QStringLiteral("%1:%2").arg(unit.host).arg(unit.port));
     }
+    ListBatchUnits->scrollToTop();
     ButtonStop->setEnabled(true);
     ButtonStop->show();
+    ButtonStop->setDefault(true);
     ButtonClose->hide();
     Show(units);
 }
@@ -90,10 +102,18 @@ QString TBatchWindow::StateText(const BatchUnitStatus &unit)
     switch (unit.state) {
     case BatchUnitState::Waiting:
         return QStringLiteral("Čaká");
-    case BatchUnitState::Running:
-        if (unit.section.isEmpty())
+    case BatchUnitState::Running: {
+        if (unit.verifying)
+            return QStringLiteral("Overuje sa");
+        if (!unit.connected)
             return QStringLiteral("Pripája sa");
-        return QStringLiteral("%1 %2 / %3").arg(unit.section).arg(unit.item).arg(unit.itemTotal);
+        const int job = unit.unit.jobs.value(unit.outcomes.size());
+        const int total = std::max(1, unit.StepsTotal());
+        const int percent = std::min(100, unit.stepsDone * 100 / total);
+        return (job == JobReadAll ? QStringLiteral("Číta sa %1 %")
+                                  : QStringLiteral("Zapisuje sa %1 %"))
+            .arg(percent);
+    }
     case BatchUnitState::Done:
         return unit.WriteNotVerified() ? QStringLiteral("Neoverené") : QStringLiteral("Hotovo");
     case BatchUnitState::Failed:
@@ -113,15 +133,20 @@ void TBatchWindow::Show(const QList<BatchUnitStatus> &units)
     int stopped = 0;
     int notStarted = 0;
     int notVerified = 0;
+    int stepsDone = 0;
+    int stepsTotal = 0;
     for (qsizetype i = 0; i < units.size() && i < ListBatchUnits->topLevelItemCount(); ++i) {
         const BatchUnitStatus &unit = units.at(i);
         QTreeWidgetItem *line = ListBatchUnits->topLevelItem(int(i));
         line->setText(StateColumn, StateText(unit));
         const QString name = i < unitNames.size() ? unitNames.at(i) : QString();
         line->setText(UnitColumn, name);
-        const QString reason = unit.Reason(name).join(u' ');
-        line->setText(ReasonColumn, reason);
+        // The row names the unit: the column says what went wrong, the tooltip says it whole.
+        line->setText(ReasonColumn, unit.Cause());
         line->setToolTip(ReasonColumn, unit.Reason(name).join(u'\n'));
+        const int total = unit.StepsTotal();
+        stepsTotal += total;
+        stepsDone += unit.Ended() ? total : std::min(unit.stepsDone, total);
         const bool bad = unit.state == BatchUnitState::Failed;
         line->setForeground(StateColumn, bad ? QBrush(QColor(0xc0, 0x10, 0x10)) : QBrush());
         const bool unverified = unit.WriteNotVerified();
@@ -139,16 +164,13 @@ void TBatchWindow::Show(const QList<BatchUnitStatus> &units)
         apart += QStringLiteral(", zastavené: %1").arg(stopped);
     if (notStarted > 0)
         apart += QStringLiteral(", nespustené: %1").arg(notStarted);
-    if (running && ButtonStop->isEnabled()) {
+    ProgressBatch->setRange(0, std::max(1, stepsTotal));
+    ProgressBatch->setValue(stepsDone);
+    // While "Zastaviť" is at work its own words stay.
+    if (!running || ButtonStop->isEnabled()) {
         LabelBatchSummary->setText(
-            QStringLiteral("Hotovo %1 z %2, chyby: %3").arg(done).arg(units.size()).arg(failed) +
+            QStringLiteral("Hotovo: %1 z %2, chyby: %3").arg(done).arg(units.size()).arg(failed) +
             apart);
-    } else if (!running) {
-        LabelBatchSummary->setText(QStringLiteral("Dokončené: %1 z %2, chyby: %3")
-                                       .arg(done)
-                                       .arg(units.size())
-                                       .arg(failed) +
-                                   apart);
     }
 }
 
@@ -165,8 +187,12 @@ void TBatchWindow::End(const QList<BatchUnitStatus> &units, const QList<QString>
 
 void TBatchWindow::reject()
 {
-    // Escape and the title bar's close do not leave a running job without its window.
-    if (running)
+    // Escape and the title bar's close stop a running job (stopping loses nothing: units stop
+    // where nothing is left half-written) and leave its window until it has ended.
+    if (running) {
+        if (ButtonStop->isEnabled())
+            ButtonStop->click();
         return;
+    }
     QDialog::reject();
 }

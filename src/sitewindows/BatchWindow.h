@@ -6,11 +6,12 @@
 #include <QList>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 
-// "Priebeh": the units of a site-wide job, each with its state and what went wrong, with
-// "Zastaviť" while the job runs and "Zavrieť" after it.
+// "Priebeh": the units of a site-wide job, each with its state and what went wrong, the whole
+// job's progress, with "Zastaviť" (also Escape) while the job runs and "Zavrieť" after it.
 class TBatchWindow final : public QDialog
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ protected:
 private:
     QLabel *LabelBatchTitle;
     QTreeWidget *ListBatchUnits;
+    QProgressBar *ProgressBatch;
     QLabel *LabelBatchSummary;
     QPushButton *ButtonStop;
     QPushButton *ButtonClose;

@@ -14,6 +14,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTreeWidget>
 
 #include <memory>
@@ -180,10 +181,19 @@ private Q_SLOTS:
         QCOMPARE(States(w), QStringList({"Hotovo", "Hotovo", "Chyba", "Chyba"}));
         QVERIFY(!Progress(w)->findChild<QPushButton *>("ButtonStop")->isVisible());
         QVERIFY(Progress(w)->findChild<QPushButton *>("ButtonClose")->isVisible());
-        const QStringList reasons =
-            Column(Progress(w)->findChild<QTreeWidget *>("ListBatchUnits"), 3);
-        QVERIFY2(reasons[3].contains(QStringLiteral("127.0.0.4")), qPrintable(reasons[3]));
+        // The row names the unit: "Dôvod" says the cause alone, its tooltip the whole message.
+        auto *lines = Progress(w)->findChild<QTreeWidget *>("ListBatchUnits");
+        const QStringList reasons = Column(lines, 3);
+        QCOMPARE(reasons[3], QStringLiteral("nepodarilo sa pripojiť: spojenie bolo odmietnuté"));
+        QVERIFY2(reasons[2].startsWith(QStringLiteral("spojenie sa prerušilo (Adresy a verzia, "
+                                                      "položka ")),
+                 qPrintable(reasons[2]));
+        QVERIFY(lines->topLevelItem(3)->toolTip(3).contains(QStringLiteral("127.0.0.4")));
         QVERIFY(reasons[0].isEmpty());
+        QCOMPARE(Progress(w)->findChild<QProgressBar *>("ProgressBatch")->value(),
+                 Progress(w)->findChild<QProgressBar *>("ProgressBatch")->maximum());
+        QCOMPARE(Progress(w)->findChild<QLabel *>("LabelBatchSummary")->text(),
+                 QStringLiteral("Hotovo: 2 z 4, chyby: 2"));
 
         // Read units show their names; failed ones keep what they had.
         QCOMPARE(w.Line(0).text(), QStringLiteral("Budova A"));
@@ -361,14 +371,17 @@ private Q_SLOTS:
         QVERIFY(w.WaitShown());
         StartSlowReadAll(w, site);
         QTRY_VERIFY(!site[0].ReceivedFrames().isEmpty());
-        QTest::mouseClick(Progress(w)->findChild<QPushButton *>("ButtonStop"), Qt::LeftButton);
+        QTRY_VERIFY(States(w).value(0).startsWith(QStringLiteral("Číta sa ")));
+        // Escape is "Zastaviť" while the job runs; it asks nothing.
+        QTest::keyClick(Progress(w), Qt::Key_Escape);
         QVERIFY(WaitSiteJob(w));
+        QVERIFY(Progress(w)->isVisible());
 
         QCOMPARE(States(w), QStringList({"Zastavené", "Nespustené", "Nespustené", "Nespustené"}));
         for (int i = 1; i < 4; ++i)
             QVERIFY(site[i].ReceivedFrames().isEmpty());
         QCOMPARE(Progress(w)->findChild<QLabel *>("LabelBatchSummary")->text(),
-                 QStringLiteral("Dokončené: 0 z 4, chyby: 0, zastavené: 1, nespustené: 3"));
+                 QStringLiteral("Hotovo: 0 z 4, chyby: 0, zastavené: 1, nespustené: 3"));
         // The unit stopped in the middle of its read changed nothing, and neither is a failure.
         QCOMPARE(w.Store().Record(0).location.Text(), QStringLiteral("Zo súboru 0"));
         QVERIFY(w.ListBox()->isEnabled());
