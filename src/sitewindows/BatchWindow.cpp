@@ -92,7 +92,6 @@ void TBatchWindow::Begin(const QString &title, const QList<BatchUnitStatus> &uni
     ListBatchUnits->scrollToTop();
     ButtonStop->setEnabled(true);
     ButtonStop->show();
-    ButtonStop->setDefault(true);
     ButtonClose->hide();
     Show(units);
 }
