@@ -1,10 +1,12 @@
 #include "CompareWindow.h"
 
+#include "CalendarNames.h"
 #include "ControllersConfig.h"
 #include "ControllersFrame.h"
 #include "CtrlDataFrame.h"
 #include "JobOutcomeText.h"
 #include "MessageBox.h"
+#include "TimeZoneText.h"
 #include "UiFont.h"
 #include "WireSections.h"
 
@@ -24,6 +26,25 @@
 #include <atomic>
 
 namespace {
+
+// A value as its page shows it: the time zone as "UTC + 2:00", switches as "Áno" / "Nie", the
+// summer time rules' months and weekdays by name; anything else as the file writes it.
+QString ShownValue(const QString &field, const QString &value)
+{
+    bool isNumber = false;
+    const int number = value.toInt(&isNumber);
+    if (!isNumber)
+        return value;
+    if (field == u"time_zone")
+        return TimeZoneText(number);
+    if (field == u"server_enebled" || field == u"dst_dlt_change" || field == u"active")
+        return number != 0 ? QStringLiteral("Áno") : QStringLiteral("Nie");
+    if (field.endsWith(u".month") && number >= 1 && number <= int(MonthNames.size()))
+        return MonthNames[std::size_t(number - 1)].toString();
+    if (field.endsWith(u".weekday") && number >= 0 && number < int(WeekdayNames.size()))
+        return WeekdayNames[std::size_t(WeekdayNameIndex(number))].toString();
+    return value;
+}
 
 LinkTimeouts compareTimeouts;
 
@@ -197,12 +218,11 @@ void TCompareWindow::Build()
         rows->setColumnWidth(1, 160);
         for (const FieldDifference &difference : differences) {
             auto *line = new QTreeWidgetItem(rows);
-            line->setText(
-                0, difference.caption.isEmpty()
-                       ? difference.field
-                       : QStringLiteral("%1 (%2)").arg(difference.caption, difference.field));
-            line->setText(1, difference.fileValue);
-            line->setText(2, difference.unitValue);
+            // The page's caption names the row; the file's name for the field is in its tooltip.
+            line->setText(0, difference.caption.isEmpty() ? difference.field : difference.caption);
+            line->setToolTip(0, difference.field);
+            line->setText(1, ShownValue(difference.field, difference.fileValue));
+            line->setText(2, ShownValue(difference.field, difference.unitValue));
         }
         const int shown = int(std::min<qsizetype>(differences.size(), 8));
         rows->setFixedHeight(rows->header()->sizeHint().height() + shown * rows->sizeHintForRow(0) +

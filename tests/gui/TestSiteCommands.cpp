@@ -480,7 +480,8 @@ private Q_SLOTS:
             QVERIFY(!window->findChild<QGroupBox *>("GroupCompareLogger"));
             auto *rows = window->findChild<QTreeWidget *>("ListCompareAddresses");
             QCOMPARE(rows->topLevelItemCount(), 1);
-            QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("Mask (mask)"));
+            QCOMPARE(rows->topLevelItem(0)->text(0), QStringLiteral("Mask"));
+            QCOMPARE(rows->topLevelItem(0)->toolTip(0), QStringLiteral("mask"));
             QCOMPARE(rows->topLevelItem(0)->text(1), recorded);
             QCOMPARE(rows->topLevelItem(0)->text(2), QStringLiteral("255.255.0.0"));
             if (action == "take") {
@@ -511,6 +512,44 @@ private Q_SLOTS:
         QCOMPARE(TErrorDlg::LastQuestion()->caption, QStringLiteral("Správa"));
         QVERIFY(TErrorDlg::LastQuestion()->lines.join(u' ').contains(
             QStringLiteral("obsahuje to isté")));
+    }
+
+    // Values read as their pages show them, whatever the file writes.
+    void compareShowsValuesAsThePages()
+    {
+        Site site;
+        QVERIFY(site.Start(1));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        TCompareWindow::SetTimeouts(WindowDriver::TestTimeouts());
+        QVERIFY(w.RunJob([&] { w.AddRead(QStringLiteral("127.0.0.1"), site.port); }));
+        TControllersConfig &unit = site[0].Unit();
+        unit.set_time_zone(w.Store().time_zone() == -120 ? -60 : -120);
+        unit.set_dst_dlt_change(w.Store().dst_dlt_change() != 0 ? 0 : 1);
+        TransitionRule begin = w.Store().dlt_begin();
+        begin.month = begin.month == 4 ? 5 : 4;
+        begin.weekday = begin.weekday == 0 ? 1 : 0;
+        unit.set_dlt_begin(begin);
+        const QString tz = unit.time_zone() == -120 ? "UTC + 2:00" : "UTC + 1:00";
+
+        QStringList shown;
+        WhenShown<TCompareWindow>("CompareWindow", [&](TCompareWindow *window) {
+            auto *rows = window->findChild<QTreeWidget *>("ListCompareClock");
+            QVERIFY(rows);
+            for (int i = 0; i < rows->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem *row = rows->topLevelItem(i);
+                shown << row->toolTip(0) + u'=' + row->text(2);
+            }
+            window->findChild<QPushButton *>("ButtonClose")->click();
+        });
+        w.Find<QAction>("CompareUnit")->trigger();
+        QVERIFY2(shown.contains(QStringLiteral("time_zone=") + tz), qPrintable(shown.join(u' ')));
+        QVERIFY(shown.contains(QStringLiteral("dst_dlt_change=") +
+                               (unit.dst_dlt_change() != 0 ? "Áno" : "Nie")));
+        QVERIFY(shown.contains(QStringLiteral("dlt_begin.month=") +
+                               (begin.month == 4 ? "Apríl" : "Máj")));
+        QVERIFY(shown.contains(QStringLiteral("dlt_begin.weekday=") +
+                               (begin.weekday == 0 ? "Nedeľa" : "Pondelok")));
     }
 
     // A file handed over by a second start (a double click in the file manager) while the
