@@ -40,7 +40,9 @@ TScanDialog::TScanDialog(SiteModel &site, QWidget *parent)
     setObjectName(QStringLiteral("ScanDialog"));
     setWindowTitle(QStringLiteral("Vyhľadať jednotky"));
     setFont(UiFont());
-    resize(640, 400);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    resize(700, 400);
 
     EditFrom->setObjectName(QStringLiteral("EditFrom"));
     EditTo->setObjectName(QStringLiteral("EditTo"));
@@ -64,6 +66,10 @@ TScanDialog::TScanDialog(SiteModel &site, QWidget *parent)
     ListFoundUnits->setColumnWidth(NameColumn, 180);
     ListFoundUnits->setColumnWidth(OwnAddressColumn, 110);
     ListFoundUnits->setColumnWidth(VersionColumn, 60);
+    // The name takes what the other columns leave: every column fits the dialog's width.
+    ListFoundUnits->header()->setStretchLastSection(false);
+    ListFoundUnits->header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    ListFoundUnits->header()->setSectionResizeMode(InListColumn, QHeaderView::ResizeToContents);
     ButtonAddSelected->setObjectName(QStringLiteral("ButtonAddSelected"));
     ButtonAddSelected->setEnabled(false);
     ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
@@ -194,7 +200,9 @@ void TScanDialog::ShowFound()
         line->setText(OwnAddressColumn, unit.ownAddress);
         line->setText(VersionColumn, unit.VersionText());
         const bool inList = site.SlotOfAddress(unit.host) >= 0;
-        line->setText(InListColumn, inList ? QStringLiteral("áno") : QString());
+        line->setText(InListColumn, !inList                         ? QString()
+                                    : justAdded.contains(unit.host) ? QStringLiteral("pridaná")
+                                                                    : QStringLiteral("áno"));
         line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
         line->setCheckState(AddressColumn, inList ? Qt::Unchecked : Qt::Checked);
         if (inList) {
@@ -217,14 +225,24 @@ void TScanDialog::OnButtonAddSelectedClick()
     }
     QList<NewUnit> noRoom;
     const QList<int> added = site.AddUnits(chosen, &noRoom);
+    for (const int slot : added)
+        justAdded.insert(site.Record(slot).ip_address.Text());
     ShowFound();
     if (!added.isEmpty())
         Q_EMIT UnitsAdded(added);
-    if (!noRoom.isEmpty()) {
-        ShowErrorMessage(QStringLiteral("V zozname nie je voľné miesto pre ďalšie riadiace "
-                                        "jednotky; nepridané: %1.")
-                             .arg(noRoom.size()));
+    QString message = QStringLiteral("Pridané riadiace jednotky: %1.").arg(added.size());
+    if (noRoom.isEmpty()) {
+        ShowInfoMessage(message);
+        return;
     }
+    QStringList left;
+    for (const NewUnit &unit : noRoom)
+        left << unit.host;
+    message += u'\n' + QStringLiteral("V zozname nie je voľné miesto pre ďalšie riadiace "
+                                      "jednotky; nepridané: %1 (%2).")
+                           .arg(noRoom.size())
+                           .arg(left.join(QStringLiteral(", ")));
+    ShowErrorMessage(message);
 }
 
 void TScanDialog::reject()

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 
 #include <memory>
 
@@ -52,6 +53,8 @@ private:
     ScanOptions options;
     std::unique_ptr<UnitScan> scan;
     QList<FoundUnit> found;
+    // Addresses added from this dialog: their rows say so.
+    QSet<QString> justAdded;
 
     QLineEdit *EditFrom;
     QLineEdit *EditTo;
