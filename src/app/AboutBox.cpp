@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "DialogFlags.h"
 #include "FixedLayout.h"
 #include "MakerPages.h"
 #include "UiFont.h"
@@ -36,7 +37,7 @@ TAboutBox::TAboutBox(QWidget *owner) : TAboutBox(owner, TVersionInfo())
 {}
 
 TAboutBox::TAboutBox(QWidget *owner, const TVersionInfo &version)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner, DialogWindowFlags | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("O programe"));

@@ -1,5 +1,6 @@
 #include "BatchWindow.h"
 
+#include "DialogFlags.h"
 #include "LinkJob.h"
 #include "UiFont.h"
 
@@ -32,9 +33,7 @@ TBatchWindow::TBatchWindow(QWidget *parent)
       ButtonClose(new QPushButton(QStringLiteral("Zavrieť"), this))
 {
     setObjectName(QStringLiteral("BatchWindow"));
-    // A dialog: closed, never minimised or maximised.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogWindowFlags);
     setWindowTitle(QStringLiteral("Priebeh"));
     setFont(UiFont());
     resize(880, 420);

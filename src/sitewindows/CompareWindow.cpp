@@ -4,6 +4,7 @@
 #include "ControllersConfig.h"
 #include "ControllersFrame.h"
 #include "CtrlDataFrame.h"
+#include "DialogFlags.h"
 #include "JobOutcomeText.h"
 #include "MessageBox.h"
 #include "TimeZoneText.h"
@@ -67,6 +68,7 @@ TCompareWindow::TCompareWindow(TControllersFrame *list, TCtrlDataFrame *editor, 
       unit(site.IdOf(site.Store().CurrentIndex())), record(site.Record(site.Store().CurrentIndex()))
 {
     setObjectName(QStringLiteral("CompareWindow"));
+    setWindowFlags(DialogWindowFlags);
     setWindowTitle(QStringLiteral("Porovnanie s jednotkou"));
     setFont(UiFont());
     resize(700, 520);

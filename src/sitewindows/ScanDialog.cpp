@@ -1,5 +1,6 @@
 #include "ScanDialog.h"
 
+#include "DialogFlags.h"
 #include "MessageBox.h"
 #include "SiteModel.h"
 #include "UiFont.h"
@@ -40,8 +41,7 @@ TScanDialog::TScanDialog(SiteModel &site, QWidget *parent)
     setObjectName(QStringLiteral("ScanDialog"));
     setWindowTitle(QStringLiteral("Vyhľadať jednotky"));
     setFont(UiFont());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogWindowFlags);
     resize(700, 400);
 
     EditFrom->setObjectName(QStringLiteral("EditFrom"));

@@ -176,6 +176,9 @@ private Q_SLOTS:
         QVERIFY(!w.Find<QAction>("Save")->isEnabled());
         QVERIFY(Progress(w)->isVisible());
         QCOMPARE(Progress(w)->windowTitle(), QStringLiteral("Priebeh"));
+        QCOMPARE(Progress(w)->windowFlags() &
+                     (Qt::CustomizeWindowHint | Qt::WindowMinMaxButtonsHint),
+                 Qt::WindowFlags(Qt::CustomizeWindowHint));
         QVERIFY(Progress(w)->findChild<QPushButton *>("ButtonStop")->isVisible());
         QVERIFY(WaitSiteJob(w));
 
