@@ -1,10 +1,10 @@
 #include "UnitComparison.h"
 
-#include "CcfElements.h"
 #include "ControllersConfig.h"
 #include "JobOutcomeText.h"
 #include "LinkCatalogue.h"
 #include "LinkClient.h"
+#include "UnitFields.h"
 #include "UnitRecordCopy.h"
 #include "WireSections.h"
 
@@ -89,85 +89,21 @@ ControllerRecord AsUnitKeepsIt(const ControllerRecord &record, unsigned sections
     return kept->CurrentRecord();
 }
 
-QString ElementName(std::u16string_view name)
+// The fields of one wire section, each named as the file names it and given its caption, whose
+// value differs between what a write would leave in the unit and what the unit holds.
+void CompareSection(const ControllerRecord &file, const ControllerRecord &unit, int section,
+                    QList<FieldDifference> &differences)
 {
-    return QString::fromRawData(reinterpret_cast<const QChar *>(name.data()),
-                                qsizetype(name.size()));
-}
-
-// Walks the field table for the fields of one wire section, naming each as the file does and
-// giving it its caption.
-class Comparison
-{
-public:
-    Comparison(const ControllerRecord &file, const ControllerRecord &unit) : file(file), unit(unit)
-    {}
-
-    void Section(int code)
-    {
-        section = code;
-        Rows(-1, 0, QString(), QString());
-    }
-
-    QList<FieldDifference> differences;
-
-private:
-    // The rows under `parent` for element `item` of the table they are in; `prefix` is what
-    // their names begin with, `caption` what their captions do.
-    void Rows(int parent, int item, const QString &prefix, const QString &caption)
-    {
-        for (const int row : CcfChildren{parent}) {
-            const CcfElement &e = CcfUnitElements[row];
-            // Groups without a wire place of their own (date_time, logger) hold fields of one
-            // section each; every other row belongs to its field's section.
-            const bool plainGroup = e.kind == CcfKind::Group && CcfSectionOf(row) < 0;
-            if (!plainGroup && CcfSectionOf(row) != section)
-                continue;
-            const QString name = prefix + ElementName(e.Name());
-            switch (e.kind) {
-            case CcfKind::Integer:
-            case CcfKind::Address:
-                Compare(name, CcfCaptionJoin(caption, e.caption),
-                        QString::number(e.number(file, item)),
-                        QString::number(e.number(unit, item)));
-                break;
-            case CcfKind::Text:
-                Compare(name, CcfCaptionJoin(caption, e.caption), e.text(file).toString(),
-                        e.text(unit).toString());
-                break;
-            case CcfKind::Group:
-                // The top-level groups (date_time, logger) do not name their fields.
-                Rows(row, item, parent < 0 ? QString() : name + u'.',
-                     CcfCaptionJoin(caption, e.caption));
-                break;
-            case CcfKind::RecordTable:
-                for (int k = 0; k < e.count; ++k) {
-                    Rows(row, k, QStringLiteral("%1[%2].").arg(name).arg(k),
-                         CcfCaptionJoin(caption, e.caption, k));
-                }
-                break;
-            case CcfKind::NumberTable:
-                for (int k = 0; k < e.count; ++k) {
-                    Compare(QStringLiteral("%1[%2]").arg(name).arg(k),
-                            CcfCaptionJoin(caption, e.caption, k),
-                            QString::number(e.number(file, k)), QString::number(e.number(unit, k)));
-                }
-                break;
-            }
-        }
-    }
-
-    void Compare(const QString &name, const QString &caption, const QString &fileValue,
-                 const QString &unitValue)
-    {
+    for (const UnitField &field : UnitFields()) {
+        if (field.wireSection != section)
+            continue;
+        // As the records hold them: the DALI address a unit holds is what a write would change.
+        const QString fileValue = UnitFieldText(file, field, FieldValueForm::Held);
+        const QString unitValue = UnitFieldText(unit, field, FieldValueForm::Held);
         if (fileValue != unitValue)
-            differences.append({section, name, fileValue, unitValue, caption});
+            differences.append({section, field.name, fileValue, unitValue, field.caption});
     }
-
-    const ControllerRecord &file;
-    const ControllerRecord &unit;
-    int section = 0;
-};
+}
 
 // A sentence's reason clause: its first letter small.
 QString Clause(const QString &sentence)
@@ -221,13 +157,13 @@ QList<FieldDifference> CompareUnitRecords(const ControllerRecord &record,
                                           const ControllerRecord &unit, unsigned sections)
 {
     const ControllerRecord written = AsUnitKeepsIt(record, sections);
-    Comparison comparison(written, unit);
+    QList<FieldDifference> differences;
     const JobSteps steps = StepsOfJob(JobReadAll);
     for (const WireSection &section : steps.Sections()) {
         if (section.itemsWritten > 0 && ((sections >> section.code) & 1u) != 0)
-            comparison.Section(section.code);
+            CompareSection(written, unit, section.code, differences);
     }
-    return comparison.differences;
+    return differences;
 }
 
 UnitReadBack ReadBackAndCompare(const ControllerRecord &record, const QString &host, quint16 port,

@@ -103,6 +103,22 @@ void TestCliUsage::usageErrorIsRefused_data()
     row("scan --port above 65535", "scan 10.0.0.1 --port 65536");
     row("scan --add without a name", "scan 10.0.0.1 --add=");
     row("scan with --jobs", "scan 10.0.0.1 --jobs 2");
+    row("get without field", "get SITE 0");
+    row("get unknown field", "get SITE 0 colour");
+    row("get slot list with a gap", "get SITE 0,,1 location");
+    row("get slot 64 in a list", "get SITE 0,64 location");
+    row("get free slot", "get SITE 1 location");
+    row("set without assignment", "set SITE 0");
+    row("set not an assignment", "set SITE 0 location");
+    row("set without field name", "set SITE 0 =x");
+    row("set unknown field", "set SITE all colour=red");
+    row("set free slot", "set SITE 1 location=x");
+    row("set refused value", "set SITE 0 time_zone=UTC+13");
+    row("set with --csv", "set SITE 0 location=x --csv x.csv");
+    row("export without --csv", "export SITE");
+    row("export --csv without a name", "export SITE --csv=");
+    row("import without table", "import SITE");
+    row("import missing table", "import SITE NEW");
 }
 
 void TestCliUsage::usageErrorIsRefused()
@@ -141,6 +157,10 @@ void TestCliUsage::unreadableFileIsRefused_data()
     const QStringList erase = {QStringLiteral("erase-log"), QStringLiteral("0")};
     const QStringList report = {QStringLiteral("report")};
     const QStringList list = {QStringLiteral("list")};
+    const QStringList get = {QStringLiteral("get"), QStringLiteral("all"),
+                             QStringLiteral("location")};
+    const QStringList set = {QStringLiteral("set"), QStringLiteral("0"),
+                             QStringLiteral("location=x")};
 
     QTest::newRow("write, no such file") << "missing.ccf" << write;
     QTest::newRow("erase-log, no such file") << "missing.ccf" << erase;
@@ -158,6 +178,9 @@ void TestCliUsage::unreadableFileIsRefused_data()
     QTest::newRow("list, a named pipe") << "pipe.ccf" << list;
     QTest::newRow("read, a named pipe") << "pipe.ccf" << read;
     QTest::newRow("report, too large") << "oversized.ccf" << report;
+    QTest::newRow("get, bad number") << "bad-integer.ccf" << get;
+    QTest::newRow("set, no such file") << "missing.ccf" << set;
+    QTest::newRow("set, not well-formed") << "not-well-formed.ccf" << set;
     if (!ReadsEveryFile())
         QTest::newRow("list, no permission") << "unreadable.ccf" << list;
 }
@@ -205,6 +228,10 @@ void TestCliUsage::siteWithoutUnitsIsRefused_data()
     QTest::newRow("write all") << QStringList{QStringLiteral("write"), QStringLiteral("all"),
                                               QStringLiteral("clock")};
     QTest::newRow("diff all") << QStringList{QStringLiteral("diff"), QStringLiteral("all")};
+    QTest::newRow("get all") << QStringList{QStringLiteral("get"), QStringLiteral("all"),
+                                            QStringLiteral("location")};
+    QTest::newRow("set all") << QStringList{QStringLiteral("set"), QStringLiteral("all"),
+                                            QStringLiteral("location=x")};
 }
 
 // "all" over a file without any unit did nothing and said it had succeeded.
@@ -229,7 +256,8 @@ void TestCliUsage::helpOnEveryCommand_data()
 
     QTest::newRow("program") << QStringList{QStringLiteral("--help")}
                              << "Použitie: lumivar-cli PRÍKAZ";
-    for (const char *command : {"read", "write", "diff", "erase-log", "report", "list", "scan"}) {
+    for (const char *command : {"read", "write", "diff", "erase-log", "report", "list", "scan",
+                                "get", "set", "export", "import"}) {
         QTest::newRow(command)
             << QStringList{QString::fromLatin1(command), QStringLiteral("-h")}
             << QStringLiteral("Použitie: lumivar-cli %1 ").arg(QString::fromLatin1(command));

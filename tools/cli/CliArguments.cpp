@@ -3,9 +3,11 @@
 #include "ControllersConfig.h"
 #include "LinkJob.h"
 #include "UnitBatch.h"
+#include "UnitFields.h"
 #include "UnitPort.h"
 #include "UnitScan.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -50,7 +52,7 @@ struct OptionSpec
     QString (*take)(CliRequest &request, const QString &value);
 };
 
-constexpr std::array<OptionSpec, 7> Options = {{
+constexpr std::array<OptionSpec, 8> Options = {{
     {CliOptionHost, u"--host", true,
      [](CliRequest &request, const QString &value) {
          // An empty text passes the address check but names no unit.
@@ -110,7 +112,20 @@ constexpr std::array<OptionSpec, 7> Options = {{
          request.add = value;
          return QString();
      }},
+    {CliOptionCsv, u"--csv", true,
+     [](CliRequest &request, const QString &value) {
+         if (value.isEmpty())
+             return QStringLiteral("voľba --csv potrebuje názov súboru");
+         request.hasCsv = true;
+         request.csv = value;
+         return QString();
+     }},
 }};
+
+bool TakesTheRest(CliArgument kind)
+{
+    return kind == CliArgument::Assignments || kind == CliArgument::Fields;
+}
 
 // The option of that name among those the command knows.
 const OptionSpec *KnownOption(const CliCommandSpec &command, QStringView name)
@@ -199,17 +214,18 @@ private:
         const CliCommandSpec &command = *request.command;
         const QStringView usage = command.usage.isEmpty() ? command.synopsis : command.usage;
         const qsizetype count = qsizetype(command.arguments.size());
+        const bool rest = count > 0 && TakesTheRest(command.arguments.back());
         if (values.size() < count) {
             Fail(QStringLiteral("chýbajú argumenty; použitie: lumivar-cli %1").arg(usage));
             return;
         }
-        if (values.size() > count) {
+        if (values.size() > count && !rest) {
             Fail(QStringLiteral("nadbytočný argument „%1“; použitie: lumivar-cli %2")
                      .arg(values[count], usage));
             return;
         }
-        for (qsizetype i = 0; i < count; ++i) {
-            if (!Argument(command.arguments[std::size_t(i)], values[i]))
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (!Argument(command.arguments[std::size_t(qMin(i, count - 1))], values[i]))
                 return;
         }
         if (command.check) {
@@ -247,8 +263,59 @@ private:
             return true;
         case CliArgument::Addresses:
             return Addresses(value);
+        case CliArgument::Slots:
+            return Slots(value);
+        case CliArgument::CsvFile:
+            request.csv = value;
+            request.hasCsv = true;
+            return true;
+        case CliArgument::Assignments: {
+            const qsizetype equals = value.indexOf(u'=');
+            if (equals <= 0) {
+                Fail(QStringLiteral("„%1“ nie je priradenie POLE=HODNOTA").arg(value));
+                return false;
+            }
+            if (!Field(value.left(equals)))
+                return false;
+            request.values << value.mid(equals + 1);
+            return true;
+        }
+        case CliArgument::Fields:
+            return Field(value);
         }
         return false;
+    }
+
+    bool Field(const QString &name)
+    {
+        if (!FindUnitField(name)) {
+            Fail(QStringLiteral("neznáme pole „%1“").arg(name));
+            return false;
+        }
+        request.fields << name;
+        return true;
+    }
+
+    bool Slots(const QString &text)
+    {
+        if (text == u"all") {
+            request.allSlots = true;
+            return true;
+        }
+        for (const QString &part : text.split(u',')) {
+            quint32 slot = 0;
+            if (!DecimalNumber(part, TControllersConfig::SlotCount - 1, slot)) {
+                Fail(QStringLiteral("„%1“ nie je pozícia ani zoznam pozícií (0 až 63, oddelené "
+                                    "čiarkami, alebo all)")
+                         .arg(text));
+                return false;
+            }
+            if (!request.slots.contains(int(slot)))
+                request.slots << int(slot);
+        }
+        std::sort(request.slots.begin(), request.slots.end());
+        request.slot = request.slots.first();
+        return true;
     }
 
     bool Addresses(const QString &text)

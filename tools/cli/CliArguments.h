@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -14,6 +15,11 @@ enum class CliArgument
     SlotOrAll, // POZÍCIA or "all"
     Section,   // ČASŤ: addresses, routing, clock or logger
     Addresses, // OD[-DO]: dotted addresses, at most MaxScanAddresses
+    Slots,     // POZÍCIA[,POZÍCIA…] or "all"
+    CsvFile,   // VSTUP.csv
+    // The last argument of a command may stand for one or more: the rest of the line.
+    Assignments, // POLE=HODNOTA…, fields of UnitFields()
+    Fields,      // POLE…, fields of UnitFields()
 };
 
 // The options, as bits of the set a command knows.
@@ -26,6 +32,7 @@ enum CliOption : unsigned
     CliOptionJobs = 1u << 4,     // --jobs N
     CliOptionNoVerify = 1u << 5, // --no-verify
     CliOptionAdd = 1u << 6,      // --add SÚBOR.ccf
+    CliOptionCsv = 1u << 7,      // --csv VÝSTUP.csv
 };
 
 struct CliCommandSpec;
@@ -39,7 +46,8 @@ struct CliRequest
 
     QString file;
     int slot = -1;
-    bool allSlots = false; // read, write, diff: SLOT was "all"
+    bool allSlots = false; // read, write, diff, get, set: SLOT was "all"
+    QList<int> slots;      // get, set: the slots named, each once, in ascending order
     bool hasHost = false;
     QString host;
     bool hasPort = false;
@@ -55,6 +63,10 @@ struct CliRequest
     QString add; // scan: the file the units found go into
     quint32 scanFrom = 0;
     quint32 scanTo = 0;
+    QStringList fields; // get: the fields named; set: the field of each assignment
+    QStringList values; // set: the value of each assignment
+    bool hasCsv = false;
+    QString csv; // export: the table's file; import: the table read
 };
 
 // One command of the tool: how it is typed, what it takes, how it is described and what runs it.

@@ -2,6 +2,7 @@
 
 #include "CliArguments.h"
 #include "CliDiff.h"
+#include "CliFields.h"
 #include "CliFileCommands.h"
 #include "CliHelp.h"
 #include "CliOutput.h"
@@ -18,6 +19,10 @@ constexpr CliArgument WriteArguments[] = {CliArgument::File, CliArgument::SlotOr
 constexpr CliArgument ScanArguments[] = {CliArgument::Addresses};
 constexpr CliArgument EraseLogArguments[] = {CliArgument::File, CliArgument::Slot};
 constexpr CliArgument FileArgument[] = {CliArgument::File};
+constexpr CliArgument GetArguments[] = {CliArgument::File, CliArgument::Slots, CliArgument::Fields};
+constexpr CliArgument SetArguments[] = {CliArgument::File, CliArgument::Slots,
+                                        CliArgument::Assignments};
+constexpr CliArgument ImportArguments[] = {CliArgument::File, CliArgument::CsvFile};
 
 // The commands, in the order the general help lists them.
 constexpr CliCommandSpec Commands[] = {
@@ -68,6 +73,32 @@ constexpr CliCommandSpec Commands[] = {
      .summary = u"vypíše pozície s IP adresou",
      .help = ListHelp,
      .run = RunList},
+    {.name = u"get",
+     .arguments = GetArguments,
+     .synopsis = u"get SÚBOR.ccf POZÍCIA[,POZÍCIA...]|all POLE...",
+     .summary = u"vypíše hodnoty polí jednotiek zo súboru",
+     .help = GetHelp,
+     .run = RunGet},
+    {.name = u"set",
+     .arguments = SetArguments,
+     .synopsis = u"set SÚBOR.ccf POZÍCIA[,POZÍCIA...]|all POLE=HODNOTA...",
+     .summary = u"nastaví polia jednotiek v súbore",
+     .help = SetHelp,
+     .run = RunSet},
+    {.name = u"export",
+     .arguments = FileArgument,
+     .options = CliOptionCsv,
+     .check = CheckExport,
+     .synopsis = u"export SÚBOR.ccf --csv VÝSTUP.csv",
+     .summary = u"zapíše polia jednotiek do tabuľky CSV",
+     .help = ExportHelp,
+     .run = RunExport},
+    {.name = u"import",
+     .arguments = ImportArguments,
+     .synopsis = u"import SÚBOR.ccf VSTUP.csv",
+     .summary = u"nastaví polia jednotiek podľa tabuľky CSV",
+     .help = ImportHelp,
+     .run = RunImport},
     {.name = u"scan",
      .arguments = ScanArguments,
      .options = CliOptionPort | CliOptionAdd,

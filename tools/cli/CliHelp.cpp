@@ -29,7 +29,8 @@ QString GeneralHelp(std::span<const CliCommandSpec> commands)
                           "prerušila\n"
                           "spojenie, 2 chybné použitie alebo súbor, ktorý sa nedá načítať alebo "
                           "zapísať;\n"
-                          "diff vracia 1, keď sa jednotka líši, a 3, keď je nedostupná.\n");
+                          "diff vracia 1, keď sa jednotka líši, a 3, keď je nedostupná;\n"
+                          "set a import vracajú 2 aj pri odmietnutej hodnote.\n");
 }
 
 QString ReadHelp()
@@ -190,4 +191,123 @@ QString ScanHelp()
                "nedá uložiť alebo v ňom pre niektorú jednotku nie je voľná pozícia, 2 chybné\n"
                "použitie alebo súbor, ktorý sa nedá načítať.\n")
         .arg(DefaultUnitPort);
+}
+
+QString GetHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli get SÚBOR.ccf POZÍCIA[,POZÍCIA...]|all POLE...\n"
+        "\n"
+        "Vypíše hodnoty polí riadiacich jednotiek v pozíciách POZÍCIA (0 až 63, viac\n"
+        "pozícií oddelených čiarkami) tak, ako ich zapisuje súbor .ccf. Za každú pozíciu\n"
+        "vypíše jeden riadok; polia oddeľuje tabulátor: pozícia, potom hodnota každého\n"
+        "poľa v poradí, v akom sú polia zadané (pri jednom poli teda pozícia a hodnota).\n"
+        "S pozíciou all vypíše všetky pozície s IP adresou; pomenovaná pozícia bez IP\n"
+        "adresy jednotky sa odmietne. Súbor sa nemení.\n"
+        "\n"
+        "Polia sa volajú ako v súbore .ccf a vo výpise diff (zoznam v „lumivar-cli set\n"
+        "--help“). Časové pásmo je uložený počet minút (UTC+2 je -120), áno a nie sú\n"
+        "1 a 0.\n"
+        "\n"
+        "  -h, --help  tento popis\n"
+        "\n"
+        "Návratový kód: 0 hotovo, 2 chybné použitie, neznáme pole, pozícia bez jednotky\n"
+        "alebo súbor, ktorý sa nedá načítať.\n");
+}
+
+QString SetHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli set SÚBOR.ccf POZÍCIA[,POZÍCIA...]|all POLE=HODNOTA...\n"
+        "\n"
+        "Nastaví polia riadiacich jednotiek v pozíciách POZÍCIA (0 až 63, viac pozícií\n"
+        "oddelených čiarkami) a súbor uloží; s pozíciou all v každej pozícii s IP\n"
+        "adresou. Pomenovaná pozícia bez IP adresy jednotky sa odmietne. Jednotky sa\n"
+        "nemenia: zmenené časti do nich zapíše „lumivar-cli write“.\n"
+        "\n"
+        "Hodnoty sa kontrolujú tak ako v okne programu. Ak sa niektorá hodnota odmietne\n"
+        "alebo pole neexistuje, nezmení sa nič a vypíše sa jeden riadok s dôvodom.\n"
+        "Inak sa za každé zmenené pole vypíše riadok; polia oddeľuje tabulátor:\n"
+        "pozícia, pole, pôvodná hodnota, nová hodnota. Nová vlastná adresa jednotky\n"
+        "(cu_ip_addr) premenuje odkazy na ňu v tabuľkách ostatných jednotiek; aj tie\n"
+        "sa vypíšu. Ak sa nič nezmení, nevypíše sa nič a súbor sa nezapíše.\n"
+        "\n"
+        "Polia sa volajú ako v súbore .ccf a vo výpise diff:\n"
+        "  location              názov jednotky (najviac 31 znakov)\n"
+        "  cu_ip_addr, mask, gateway, dns, dns2\n"
+        "                        adresy jednotky (IP adresa, napr. 192.168.1.10,\n"
+        "                        alebo prázdne)\n"
+        "  ip_address, ip_port   adresa a port, na ktorých sa jednotka pripája\n"
+        "  server_enebled        synchronizácia s NTP serverom (1, 0, áno, nie)\n"
+        "  server_name           NTP server (najviac 31 znakov)\n"
+        "  time_zone             časové pásmo: UTC+2, UTC+2:00, UTC-2:30 alebo uložený\n"
+        "                        počet minút (UTC+2 je -120); najviac 12:55, po 5 min.\n"
+        "  dst_dlt_change        automatický prechod na letný čas (1, 0, áno, nie)\n"
+        "  dlt_begin.year, dlt_end.year\n"
+        "                        rok letného času: 0 (každý rok) alebo 2015 až 2100\n"
+        "  dlt_begin.month, .day, .weekday, .hour, .minute (aj dlt_end.…)\n"
+        "                        začiatok a koniec letného času: mesiac 1 až 12, poradie\n"
+        "                        dňa v mesiaci 1 až 5, deň v týždni 0 (nedeľa) až 6,\n"
+        "                        hodina 0 až 23, minúta 0 až 55 po 5\n"
+        "  active                zaznamenávanie príkonu (1, 0, áno, nie)\n"
+        "  max_powers[0] až max_powers[63]\n"
+        "                        inštalovaný príkon svietidla, 0 až 65535\n"
+        "  router_routes[0] až router_routes[80]\n"
+        "                        komu jednotka posiela správu: bit n pre riadiacu\n"
+        "                        jednotku n tabuľky (meniť sa dajú len bity vybraných)\n"
+        "Ostatné polia (version_major, version_minor, hostname, dali_address,\n"
+        "day_light_offset, router_address[k].address, .port, .index, router_routes[81]\n"
+        "až [144]) sa dajú „nastaviť“ len na hodnotu, ktorú majú.\n"
+        "\n"
+        "  -h, --help  tento popis\n"
+        "\n"
+        "Návratový kód: 0 nastavené (aj keď sa nič nezmenilo), 2 chybné použitie,\n"
+        "neznáme pole, odmietnutá hodnota, pozícia bez jednotky alebo súbor, ktorý sa\n"
+        "nedá načítať alebo uložiť.\n");
+}
+
+QString ExportHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli export SÚBOR.ccf --csv VÝSTUP.csv\n"
+        "\n"
+        "Zapíše polia riadiacich jednotiek do tabuľky CSV, ktorú otvorí tabuľkový\n"
+        "editor: UTF-8, polia oddelené čiarkou, pole s čiarkou, úvodzovkami, koncom\n"
+        "riadka alebo medzerami na okraji v úvodzovkách (úvodzovky v ňom zdvojené).\n"
+        "Prvý riadok sú názvy stĺpcov: slot (pozícia), potom polia tak, ako sa volajú\n"
+        "pri get a set; najprv location, ip_address, ip_port, cu_ip_addr, mask,\n"
+        "gateway, dns, version_major, version_minor, server_enebled, server_name,\n"
+        "time_zone, dst_dlt_change, active, potom ostatné v poradí súboru .ccf. Za\n"
+        "každú pozíciu s IP adresou nasleduje jeden riadok s hodnotami ako pri get.\n"
+        "Súbor .ccf sa nemení.\n"
+        "\n"
+        "  --csv VÝSTUP.csv  súbor tabuľky (prepíše sa)\n"
+        "  -h, --help        tento popis\n"
+        "\n"
+        "Návratový kód: 0 zapísané, 2 chybné použitie alebo súbor, ktorý sa nedá\n"
+        "načítať alebo zapísať.\n");
+}
+
+QString ImportHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli import SÚBOR.ccf VSTUP.csv\n"
+        "\n"
+        "Nastaví polia riadiacich jednotiek podľa tabuľky CSV, ako ju zapíše export\n"
+        "(UTF-8, polia oddelené čiarkou): každý riadok nastaví jednotke v pozícii zo\n"
+        "stĺpca slot polia všetkých stĺpcov tabuľky; polia bez stĺpca sa nemenia.\n"
+        "Stĺpec poľa, ktoré sa nedá nastaviť (napríklad verzia firmvéru), sa prejde,\n"
+        "ak sa jeho hodnota nezmenila, inak sa odmietne. Stĺpec, ktorý nie je pole\n"
+        "jednotky, sa odmietne.\n"
+        "\n"
+        "Hodnoty sa kontrolujú a vypisujú ako pri set (pozri „lumivar-cli set --help“):\n"
+        "ak sa niektorá odmietne, nezmení sa nič a vypíše sa jeden riadok s riadkom\n"
+        "a stĺpcom tabuľky; inak sa za každé zmenené pole vypíše riadok (pozícia,\n"
+        "pole, pôvodná hodnota, nová hodnota) a súbor sa uloží.\n"
+        "\n"
+        "  -h, --help  tento popis\n"
+        "\n"
+        "Návratový kód: 0 nastavené (aj keď sa nič nezmenilo), 2 chybné použitie,\n"
+        "chybná tabuľka, odmietnutá hodnota, pozícia bez jednotky alebo súbor, ktorý\n"
+        "sa nedá načítať alebo uložiť.\n");
 }

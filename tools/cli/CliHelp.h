@@ -17,3 +17,7 @@ QString EraseLogHelp();
 QString ReportHelp();
 QString ListHelp();
 QString ScanHelp();
+QString GetHelp();
+QString SetHelp();
+QString ExportHelp();
+QString ImportHelp();

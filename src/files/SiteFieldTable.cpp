@@ -1,0 +1,181 @@
+#include "SiteFieldTable.h"
+
+#include "CcfElements.h"
+#include "ControllersConfig.h"
+
+#include <QHash>
+
+namespace {
+
+// The fields the site's table in the window shows, in its order.
+constexpr int SiteTableRows[] = {
+    CcfRowOf(u"location"),
+    CcfRowOf(u"ip_address"),
+    CcfRowOf(u"ip_port"),
+    CcfRowOf(u"cu_ip_addr"),
+    CcfRowOf(u"mask"),
+    CcfRowOf(u"gateway"),
+    CcfRowOf(u"dns"),
+    CcfRowOf(u"version_major"),
+    CcfRowOf(u"version_minor"),
+    CcfRowOf(u"date_time/server_enebled"),
+    CcfRowOf(u"date_time/server_name"),
+    CcfRowOf(u"date_time/time_zone"),
+    CcfRowOf(u"date_time/dst_dlt_change"),
+    CcfRowOf(u"logger/active"),
+};
+
+constexpr bool SiteTableRowsAreSingleValues()
+{
+    for (const int row : SiteTableRows) {
+        if (!CcfUnitElements[row].IsValue())
+            return false;
+        for (int table = 0; table < row; ++table) {
+            if (CcfUnitElements[table].kind == CcfKind::RecordTable && row < CcfSubtreeEnd(table))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(SiteTableRowsAreSingleValues(), "the site table's columns are fields of their own");
+
+// The positions in UnitFields() of the table's columns after `slot`.
+QList<int> ColumnFields()
+{
+    const QList<UnitField> &fields = UnitFields();
+    QList<int> columns;
+    for (const int row : SiteTableRows) {
+        for (int index = 0; index < fields.size(); ++index) {
+            if (fields[index].row == row)
+                columns << index;
+        }
+    }
+    for (int index = 0; index < fields.size(); ++index) {
+        if (!columns.contains(index))
+            columns << index;
+    }
+    return columns;
+}
+
+} // namespace
+
+CsvTable SiteFieldTable(const TControllersConfig &store)
+{
+    const QList<UnitField> &fields = UnitFields();
+    const QList<int> columns = ColumnFields();
+    CsvTable table;
+    QStringList header{SlotColumn.toString()};
+    for (const int index : columns)
+        header << fields[index].name;
+    table.AppendRow(header);
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+        const ControllerRecord &record = store.Record(slot);
+        if (!record.HoldsUnit())
+            continue;
+        QStringList row{QString::number(slot)};
+        for (const int index : columns)
+            row << UnitFieldText(record, fields[index]);
+        table.AppendRow(row);
+    }
+    return table;
+}
+
+QString SiteTableAssignments::Where(qsizetype index) const
+{
+    return QStringLiteral("riadok %1, stĺpec %2")
+        .arg(lines.value(index))
+        .arg(assignments.value(index).field);
+}
+
+SiteTableAssignments AssignmentsOfTable(const CsvTable &table)
+{
+    SiteTableAssignments result;
+    const QList<QStringList> &rows = table.Rows();
+    if (rows.isEmpty()) {
+        result.error = QStringLiteral("tabuľka je prázdna, chýba jej riadok s názvami stĺpcov");
+        return result;
+    }
+    const QStringList &header = rows.first();
+    const int headerLine = table.LineOf(0);
+    qsizetype slotColumn = -1;
+    QList<qsizetype> fieldColumns;
+    for (qsizetype column = 0; column < header.size(); ++column) {
+        const QString &name = header[column];
+        if (name == SlotColumn) {
+            if (slotColumn >= 0) {
+                result.error = QStringLiteral("riadok %1: stĺpec %2 je v tabuľke dvakrát")
+                                   .arg(headerLine)
+                                   .arg(name);
+                return result;
+            }
+            slotColumn = column;
+            continue;
+        }
+        if (name.isEmpty()) {
+            bool empty = true;
+            for (qsizetype row = 1; row < rows.size(); ++row)
+                empty = empty && rows[row].value(column).isEmpty();
+            if (empty)
+                continue;
+            result.error = QStringLiteral("riadok %1: stĺpec %2 s hodnotami nemá názov")
+                               .arg(headerLine)
+                               .arg(column + 1);
+            return result;
+        }
+        if (!FindUnitField(name)) {
+            result.error = QStringLiteral("riadok %1: stĺpec „%2“ nie je pole jednotky")
+                               .arg(headerLine)
+                               .arg(name);
+            return result;
+        }
+        if (header.indexOf(name) != column) {
+            result.error = QStringLiteral("riadok %1: stĺpec %2 je v tabuľke dvakrát")
+                               .arg(headerLine)
+                               .arg(name);
+            return result;
+        }
+        fieldColumns << column;
+    }
+    if (slotColumn < 0) {
+        result.error = QStringLiteral("riadok %1: chýba stĺpec %2 s pozíciou jednotky")
+                           .arg(headerLine)
+                           .arg(SlotColumn);
+        return result;
+    }
+
+    QHash<int, int> slotLines;
+    for (qsizetype row = 1; row < rows.size(); ++row) {
+        const QStringList &cells = rows[row];
+        const int line = table.LineOf(row);
+        if (cells.size() != header.size()) {
+            result.error = QStringLiteral("riadok %1: má %2 polí, riadok s názvami stĺpcov %3")
+                               .arg(line)
+                               .arg(cells.size())
+                               .arg(header.size());
+            return result;
+        }
+        const QString slotText = cells[slotColumn].trimmed();
+        bool number = false;
+        const int slot = slotText.toInt(&number);
+        if (!number || slot < 0 || slot >= TControllersConfig::SlotCount ||
+            slotText.front() == u'+' || slotText.front() == u'-') {
+            result.error = QStringLiteral("riadok %1: „%2“ nie je pozícia (0 až 63)")
+                               .arg(line)
+                               .arg(cells[slotColumn]);
+            return result;
+        }
+        if (slotLines.contains(slot)) {
+            result.error = QStringLiteral("riadok %1: pozícia %2 je už v riadku %3")
+                               .arg(line)
+                               .arg(slot)
+                               .arg(slotLines.value(slot));
+            return result;
+        }
+        slotLines.insert(slot, line);
+        for (const qsizetype column : fieldColumns) {
+            result.assignments.append({slot, header[column], cells[column]});
+            result.lines.append(line);
+        }
+    }
+    return result;
+}
