@@ -319,12 +319,15 @@ void TestCliWrite::writeAllWritesEveryUnitOfTheSite_data()
     QTest::addColumn<int>("failing");         // the unit that fails, -1 none
     QTest::addColumn<int>("disconnectAfter"); // 0: the connection is refused
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("sections");
 
-    QTest::newRow("all written") << -1 << 0 << QStringList();
+    QTest::newRow("all written") << -1 << 0 << QStringList() << "addresses";
     QTest::newRow("all written, one at a time")
-        << -1 << 0 << QStringList{QStringLiteral("--jobs"), QStringLiteral("1")};
-    QTest::newRow("one dropped in the middle") << 1 << 6 << QStringList();
-    QTest::newRow("one refused") << 2 << 0 << QStringList{QStringLiteral("--no-verify")};
+        << -1 << 0 << QStringList{QStringLiteral("--jobs"), QStringLiteral("1")} << "addresses";
+    QTest::newRow("two sections, in order") << -1 << 0 << QStringList() << "addresses,logger";
+    QTest::newRow("one dropped in the middle") << 1 << 6 << QStringList() << "addresses,logger";
+    QTest::newRow("one refused") << 2 << 0 << QStringList{QStringLiteral("--no-verify")}
+                                 << "addresses";
 }
 
 void TestCliWrite::writeAllWritesEveryUnitOfTheSite()
@@ -332,6 +335,7 @@ void TestCliWrite::writeAllWritesEveryUnitOfTheSite()
     QFETCH(int, failing);
     QFETCH(int, disconnectAfter);
     QFETCH(QStringList, options);
+    QFETCH(QString, sections);
 
     const int slots[] = {3, 17, 40};
     std::vector<std::unique_ptr<UnitSimulator>> units;
@@ -357,8 +361,7 @@ void TestCliWrite::writeAllWritesEveryUnitOfTheSite()
     QVERIFY(SaveSite(*store, path));
     fileBefore = FileBytes(path);
 
-    QStringList arguments = {QStringLiteral("write"), path, QStringLiteral("all"),
-                             QStringLiteral("addresses")};
+    QStringList arguments = {QStringLiteral("write"), path, QStringLiteral("all"), sections};
     const CliRun run = RunCli(arguments + options);
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, failing < 0 ? 0 : 1);
@@ -375,11 +378,14 @@ void TestCliWrite::writeAllWritesEveryUnitOfTheSite()
     }
     for (int n = 0; n < 3; ++n) {
         const UnitSimulator &unit = *units[std::size_t(n)];
-        QCOMPARE(unit.AppliedWrites(), n == failing ? 0 : 1);
+        // A unit whose first section failed gets none of the others.
+        QCOMPARE(unit.AppliedWrites(), n == failing ? 0 : int(sections.count(u',')) + 1);
         // Each unit learns the position of its own slot.
         if (n != failing) {
             QCOMPARE(unit.Position(), quint8(slots[n]));
             CompareAddressSection(unit.Record(), store->Record(slots[n]));
+            if (sections.contains(QStringLiteral("logger")))
+                CompareLoggerSection(unit.Record(), store->Record(slots[n]));
         }
     }
     QCOMPARE(FileBytes(path), fileBefore);

@@ -250,15 +250,19 @@ private:
             }
             return Slot(value, true);
         case CliArgument::Section:
-            for (const SectionName &s : SectionNames) {
-                if (value == s.name)
-                    request.job = s.job;
-            }
-            if (request.job == 0) {
-                Fail(QStringLiteral("neznáma časť „%1“; časti sú addresses, routing, clock a "
-                                    "logger")
-                         .arg(value));
-                return false;
+            // One section, or several separated by commas: "clock,addresses".
+            for (const QString &name : value.split(u',')) {
+                const auto known =
+                    std::find_if(SectionNames.begin(), SectionNames.end(),
+                                 [&name](const SectionName &s) { return name == s.name; });
+                if (known == SectionNames.end()) {
+                    Fail(QStringLiteral("neznáma časť „%1“; časti sú addresses, routing, clock "
+                                        "a logger")
+                             .arg(name));
+                    return false;
+                }
+                if (!request.writeJobs.contains(known->job))
+                    request.writeJobs.append(known->job);
             }
             return true;
         case CliArgument::Addresses:

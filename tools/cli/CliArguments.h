@@ -52,8 +52,8 @@ struct CliRequest
     QString host;
     bool hasPort = false;
     quint16 port = 0;
-    int job = 0;      // write: the LinkJob of SECTION
-    bool now = false; // write clock: the computer's date and time
+    QList<int> writeJobs; // write: the LinkJob of each SECTION named, in the order given
+    bool now = false;     // write clock: the computer's date and time
     bool hasPdf = false;
     QString pdf;
     bool hasJobs = false;

@@ -92,7 +92,7 @@ int RunDiff(const CliRequest &request)
 
     QList<BatchUnit> units;
     if (request.allSlots) {
-        units = UnitsOfSite(*store, JobReadAll);
+        units = UnitsOfSite(*store, {JobReadAll});
         if (!CheckSiteHasUnits(units.size(), request.file))
             return ExitUsage;
     } else {

@@ -62,11 +62,13 @@ QString ReadHelp()
 QString WriteHelp()
 {
     return QStringLiteral(
-        "Použitie: lumivar-cli write SÚBOR.ccf POZÍCIA ČASŤ [--now] [--no-verify]\n"
-        "          lumivar-cli write SÚBOR.ccf all ČASŤ [--now] [--jobs N] [--no-verify]\n"
+        "Použitie: lumivar-cli write SÚBOR.ccf POZÍCIA ČASŤ[,ČASŤ...] [--now] [--no-verify]\n"
+        "          lumivar-cli write SÚBOR.ccf all ČASŤ[,ČASŤ...] [--now] [--jobs N]\n"
+        "                                                       [--no-verify]\n"
         "\n"
-        "Zapíše jednu časť konfigurácie pozície POZÍCIA (0 až 63) do jej riadiacej\n"
-        "jednotky. Súbor sa nemení. ČASŤ je jedna z:\n"
+        "Zapíše časť konfigurácie pozície POZÍCIA (0 až 63) do jej riadiacej jednotky;\n"
+        "viac častí oddelených čiarkami sa zapíše v danom poradí (ak sa jedna\n"
+        "nezapíše, ďalšie sa do jednotky nepošlú). Súbor sa nemení. ČASŤ je jedna z:\n"
         "  addresses   adresy ethernet a DALI, názov jednotky\n"
         "  routing     riadiace jednotky a smerovacia tabuľka\n"
         "  clock       nastavenie a synchronizácia hodín, dátum a čas\n"

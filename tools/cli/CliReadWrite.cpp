@@ -56,8 +56,16 @@ bool TellJobResult(const QString &where, const BatchUnitStatus &result, const QS
     const QString text =
         DescribeJobOutcome(told, UnitText(result.unit.host, result.unit.port)).sentences.join(u' ');
     if (done) {
-        if (!text.isEmpty())
-            PrintError(where + text);
+        // Every job succeeded; each may still carry a note (a write not verified).
+        for (const JobOutcome &ran : result.outcomes) {
+            JobOutcome note = ran;
+            note.differences.clear();
+            const QString noted =
+                DescribeJobOutcome(note, UnitText(result.unit.host, result.unit.port))
+                    .sentences.join(u' ');
+            if (!noted.isEmpty())
+                PrintError(where + noted);
+        }
         return false;
     }
     if (outcome.check == JobOutcome::WriteCheck::Differs) {
@@ -72,21 +80,21 @@ bool TellJobResult(const QString &where, const BatchUnitStatus &result, const QS
 
 // A write or the erase, on the slot or on every slot that holds a unit (several units at once).
 // One slot takes the same way as all of them. The file is not changed.
-int RunUnitJob(const CliRequest &request, int job, const QString &consequence)
+int RunUnitJob(const CliRequest &request, const QList<int> &jobs, const QString &consequence)
 {
     const std::unique_ptr<TControllersConfig> store = LoadStore(request.file, false, nullptr);
     if (!store)
         return ExitUsage;
     QList<BatchUnit> units;
     if (request.allSlots) {
-        units = UnitsOfSite(*store, job);
+        units = UnitsOfSite(*store, jobs);
         if (!CheckSiteHasUnits(units.size(), request.file))
             return ExitUsage;
     } else {
         if (!CheckUnitAddress(*store, request.file, request.slot))
             return ExitUsage;
         const ControllerRecord &record = store->Record(request.slot);
-        units.append({request.slot, record.ip_address.Text(), record.ip_port, {job}});
+        units.append({request.slot, record.ip_address.Text(), record.ip_port, jobs});
     }
 
     ProgressBar bar;
@@ -114,7 +122,7 @@ int RunRead(const CliRequest &request)
 
     QList<BatchUnit> units;
     if (request.allSlots) {
-        units = UnitsOfSite(*store, JobReadAll);
+        units = UnitsOfSite(*store, {JobReadAll});
         if (!CheckSiteHasUnits(units.size(), request.file))
             return ExitUsage;
     } else {
@@ -170,19 +178,19 @@ QString CheckRead(const CliRequest &request)
 
 int RunWrite(const CliRequest &request)
 {
-    return RunUnitJob(request, request.job, QStringLiteral("zápis nemusí byť úplný"));
+    return RunUnitJob(request, request.writeJobs, QStringLiteral("zápis nemusí byť úplný"));
 }
 
 QString CheckWrite(const CliRequest &request)
 {
     if (const QString jobs = CheckJobs(request); !jobs.isEmpty())
         return jobs;
-    if (request.now && request.job != JobWriteClock)
+    if (request.now && !request.writeJobs.contains(JobWriteClock))
         return QStringLiteral("voľba --now patrí len k časti clock");
     return QString();
 }
 
 int RunEraseLog(const CliRequest &request)
 {
-    return RunUnitJob(request, JobEraseLog, QStringLiteral("záznam výkonu nemusí byť zmazaný"));
+    return RunUnitJob(request, {JobEraseLog}, QStringLiteral("záznam výkonu nemusí byť zmazaný"));
 }

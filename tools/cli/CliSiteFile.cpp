@@ -56,13 +56,13 @@ bool SaveStore(const TControllersConfig &store, const QString &path)
     return result.ok;
 }
 
-QList<BatchUnit> UnitsOfSite(const TControllersConfig &store, int job)
+QList<BatchUnit> UnitsOfSite(const TControllersConfig &store, const QList<int> &jobs)
 {
     QList<BatchUnit> units;
     for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
         const ControllerRecord &record = store.Record(slot);
         if (record.HoldsUnit())
-            units.append({slot, record.ip_address.Text(), record.ip_port, {job}});
+            units.append({slot, record.ip_address.Text(), record.ip_port, jobs});
     }
     return units;
 }

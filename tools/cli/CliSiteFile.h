@@ -16,8 +16,8 @@ class TControllersConfig;
 std::unique_ptr<TControllersConfig> LoadStore(const QString &path, bool mayBeNew, bool *existed);
 bool SaveStore(const TControllersConfig &store, const QString &path);
 
-// The slots that hold a unit, each with `job`.
-QList<BatchUnit> UnitsOfSite(const TControllersConfig &store, int job);
+// The slots that hold a unit, each with `jobs` to run in order.
+QList<BatchUnit> UnitsOfSite(const TControllersConfig &store, const QList<int> &jobs);
 
 // A command on all slots of a file that holds no unit has nothing to do: one line on stderr,
 // false.
