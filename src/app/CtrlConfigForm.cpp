@@ -115,7 +115,7 @@ void TCtrlConfigForm::OnCreate()
     // Which selection "Nastaviť pre vybrané..." takes: the one the user worked with last.
     connect(ControllersFrame, &TControllersFrame::SelectionUsed, this,
             [this] { selectionFromTable = false; });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!now)
             return;
         if (siteTable && siteTable->isAncestorOf(now))
@@ -127,6 +127,8 @@ void TCtrlConfigForm::OnCreate()
 
 void TCtrlConfigForm::OnDestroy()
 {
+    // Focus moves while the window's parts go: nothing may look at them any more.
+    disconnect(focusWatch);
     // The table is a view of the site: it goes before the site does.
     delete siteTable;
     // The site's units let go first; their threads copy from the store.
@@ -298,10 +300,14 @@ void TCtrlConfigForm::closeEvent(QCloseEvent *event)
         return;
     }
     // A save that was cancelled or failed keeps the window open with its data.
-    if (fileCommands->KeepUnsavedChanges())
+    if (fileCommands->KeepUnsavedChanges()) {
         event->accept();
-    else
+        // The site's table goes with the window.
+        if (siteTable)
+            siteTable->close();
+    } else {
         event->ignore();
+    }
 }
 
 void TCtrlConfigForm::ShowFileName(const QString &path)
@@ -438,4 +444,3 @@ void TCtrlConfigForm::OnMenuUnitsSetForSelectedClick()
     if (SetForSelectedUnits(*site, slots, site->Store().CurrentIndex(), over) > 0)
         CtrlDataFrame->RefreshPage();
 }
-

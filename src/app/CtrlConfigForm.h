@@ -126,5 +126,6 @@ private:
     QPointer<SiteTableWindow> siteTable;
     // The table's selection was the one the user worked with last (not the list's).
     bool selectionFromTable = false;
+    QMetaObject::Connection focusWatch;
     int wheelRemainder = 0;
 };

@@ -21,8 +21,8 @@ public:
     {}
 
     template <qsizetype N>
-    void Text(EditorSection section, const std::optional<QString> &value,
-              const FixedText<N> &field, void (TControllersConfig::*set)(QStringView))
+    void Text(EditorSection section, const std::optional<QString> &value, const FixedText<N> &field,
+              void (TControllersConfig::*set)(QStringView))
     {
         if (!value)
             return;
@@ -145,9 +145,8 @@ QString UnitsChangedMessage(int changed)
     if (changed == 0)
         return QStringLiteral("Vybrané riadiace jednotky už tieto nastavenia majú; nič sa "
                               "nezmenilo.");
-    const QString where = changed == 1
-                              ? QStringLiteral("v 1 riadiacej jednotke")
-                              : QStringLiteral("v %1 riadiacich jednotkách").arg(changed);
+    const QString where = changed == 1 ? QStringLiteral("v 1 riadiacej jednotke")
+                                       : QStringLiteral("v %1 riadiacich jednotkách").arg(changed);
     return QStringLiteral("Nastavenia sa zmenili %1.\nDo jednotiek ich zapíše „Zapísať všetky "
                           "zmeny“ v ponuke Jednotky.")
         .arg(where);

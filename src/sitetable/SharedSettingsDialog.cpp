@@ -248,10 +248,8 @@ QGroupBox *SharedSettingsDialog::BuildClock(const ControllerRecord &shown)
 
     const QString zoneCaption = CcfCaption(CcfRowOf(u"date_time/time_zone"));
     ChangeTimeZone = AddTick("ChangeTimeZone", zoneCaption);
-    ValueTimeZoneSign =
-        AddCombo("ValueTimeZoneSign", {QStringLiteral("+"), QStringLiteral("-")});
-    ValueTimeZoneHour =
-        AddCombo("ValueTimeZoneHour", NumberItems(0, TimeZoneMaxHours, 1, 1));
+    ValueTimeZoneSign = AddCombo("ValueTimeZoneSign", {QStringLiteral("+"), QStringLiteral("-")});
+    ValueTimeZoneHour = AddCombo("ValueTimeZoneHour", NumberItems(0, TimeZoneMaxHours, 1, 1));
     ValueTimeZoneMinute = AddCombo("ValueTimeZoneMinute", NumberItems(0, 55, MinuteStep, 2));
     ValueTimeZoneSign->setAccessibleName(QStringLiteral("%1 – znamienko").arg(zoneCaption));
     ValueTimeZoneHour->setAccessibleName(QStringLiteral("%1 – hodiny").arg(zoneCaption));
@@ -292,8 +290,8 @@ QGroupBox *SharedSettingsDialog::BuildClock(const ControllerRecord &shown)
     ValueDLEveryYear->setObjectName(QStringLiteral("ValueDLEveryYear"));
     rulesLabel->setBuddy(ValueDLEveryYear);
     ValueDLYear = AddEdit("ValueDLYear", 4);
-    ValueDLYear->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*")), ValueDLYear));
+    ValueDLYear->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ValueDLYear));
     ValueDLYear->setMaximumWidth(60);
     QLabel *yearLabel = AddCaption(QStringLiteral("LabelSharedDLYear"),
                                    CcfCaption(CcfRowOf(u"date_time/dlt_begin/year")), ValueDLYear);
@@ -307,11 +305,13 @@ QGroupBox *SharedSettingsDialog::BuildClock(const ControllerRecord &shown)
     grid->addLayout(yearRow, row++, 2);
 
     auto *rules = new QGridLayout;
-    const QString heads[] = {CcfCaption(CcfRowOf(u"date_time/dlt_begin")), CcfCaption(CcfRowOf(u"date_time/dlt_end"))};
-    const QString partNames[] = {
-        CcfCaption(CcfRowOf(u"date_time/dlt_begin/month")), CcfCaption(CcfRowOf(u"date_time/dlt_begin/day")),
-        CcfCaption(CcfRowOf(u"date_time/dlt_begin/weekday")), CcfCaption(CcfRowOf(u"date_time/dlt_begin/hour")),
-        CcfCaption(CcfRowOf(u"date_time/dlt_begin/minute"))};
+    const QString heads[] = {CcfCaption(CcfRowOf(u"date_time/dlt_begin")),
+                             CcfCaption(CcfRowOf(u"date_time/dlt_end"))};
+    const QString partNames[] = {CcfCaption(CcfRowOf(u"date_time/dlt_begin/month")),
+                                 CcfCaption(CcfRowOf(u"date_time/dlt_begin/day")),
+                                 CcfCaption(CcfRowOf(u"date_time/dlt_begin/weekday")),
+                                 CcfCaption(CcfRowOf(u"date_time/dlt_begin/hour")),
+                                 CcfCaption(CcfRowOf(u"date_time/dlt_begin/minute"))};
     const char *boxNames[2][RulePartCount] = {
         {"ValueDLBMonth", "ValueDLBDay", "ValueDLBWeekDay", "ValueDLBHour", "ValueDLBMinute"},
         {"ValueDLEMonth", "ValueDLEDay", "ValueDLEWeekDay", "ValueDLEHour", "ValueDLEMinute"}};
@@ -372,8 +372,8 @@ void SharedSettingsDialog::ShowRules(const ControllerRecord &shown)
 
 QGroupBox *SharedSettingsDialog::BuildAddresses(const ControllerRecord &shown)
 {
-    auto *group = new QGroupBox(QStringLiteral("%1: TCP/IP").arg(SectionPageTitle(AddressesSection)),
-                                this);
+    auto *group =
+        new QGroupBox(QStringLiteral("%1: TCP/IP").arg(SectionPageTitle(AddressesSection)), this);
     group->setObjectName(QStringLiteral("GroupSharedAddresses"));
     auto *grid = new QGridLayout(group);
     struct Place
@@ -385,11 +385,13 @@ QGroupBox *SharedSettingsDialog::BuildAddresses(const ControllerRecord &shown)
         std::optional<QString> SharedSettings::*setting;
     };
     const Place places[] = {
-        {CcfRowOf(u"mask"), "ChangeMask", "ValueMask", &ControllerRecord::mask, &SharedSettings::mask},
+        {CcfRowOf(u"mask"), "ChangeMask", "ValueMask", &ControllerRecord::mask,
+         &SharedSettings::mask},
         {CcfRowOf(u"gateway"), "ChangeGateway", "ValueGateway", &ControllerRecord::gateway,
          &SharedSettings::gateway},
         {CcfRowOf(u"dns"), "ChangeDNS", "ValueDNS", &ControllerRecord::dns, &SharedSettings::dns},
-        {CcfRowOf(u"dns2"), "ChangeDNS2", "ValueDNS2", &ControllerRecord::dns2, &SharedSettings::dns2},
+        {CcfRowOf(u"dns2"), "ChangeDNS2", "ValueDNS2", &ControllerRecord::dns2,
+         &SharedSettings::dns2},
     };
     int row = 0;
     for (const Place &place : places) {
@@ -398,8 +400,9 @@ QGroupBox *SharedSettingsDialog::BuildAddresses(const ControllerRecord &shown)
         // As long as the page lets it be typed.
         QLineEdit *edit = AddEdit(place.edit, AddressTextField - 1);
         edit->setText((shown.*place.field).Text());
-        QLabel *label = AddCaption(
-            QStringLiteral("LabelShared%1").arg(QString::fromLatin1(place.edit + 5)), caption, edit);
+        QLabel *label =
+            AddCaption(QStringLiteral("LabelShared%1").arg(QString::fromLatin1(place.edit + 5)),
+                       caption, edit);
         grid->addWidget(tick, row, 0);
         grid->addWidget(label, row, 1);
         grid->addWidget(edit, row++, 2);
@@ -438,11 +441,12 @@ QGroupBox *SharedSettingsDialog::BuildLogger(const ControllerRecord &shown)
     }
     ValuePowers->setText(alike ? powers.constFirst() : powers.join(QStringLiteral(", ")));
     ValuePowers->setCursorPosition(0);
+    ValuePowers->setMinimumWidth(ValuePowers->fontMetrics().horizontalAdvance(u'0') * 28);
     QLabel *label = AddCaption(QStringLiteral("LabelSharedPowers"), powersCaption, ValuePowers);
-    auto *powersHint = new QLabel(
-        QStringLiteral("Jedno číslo pre všetky svietidlá, alebo príkony od svietidla 0 "
-                       "oddelené čiarkami: 100, 100, 60 (ostatné svietidlá ostanú)."),
-        this);
+    auto *powersHint =
+        new QLabel(QStringLiteral("Jedno číslo pre všetky svietidlá, alebo príkony od svietidla 0 "
+                                  "oddelené čiarkami: 100, 100, 60 (ostatné svietidlá ostanú)."),
+                   this);
     powersHint->setObjectName(QStringLiteral("LabelSharedPowersHint"));
     powersHint->setWordWrap(true);
     grid->addWidget(ChangePowers, 1, 0);

@@ -18,8 +18,8 @@ qint64 AddressKey(QStringView text)
     if (text.isEmpty() || !IsValidIpText(text))
         return -1;
     const quint32 packed = PackedIp(text);
-    return qint64((packed & 0xFFu) << 24 | (packed >> 8 & 0xFFu) << 16 | (packed >> 16 & 0xFFu) << 8 |
-                  (packed >> 24));
+    return qint64((packed & 0xFFu) << 24 | (packed >> 8 & 0xFFu) << 16 |
+                  (packed >> 16 & 0xFFu) << 8 | (packed >> 24));
 }
 
 } // namespace
@@ -143,9 +143,8 @@ QVariant SiteTableModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         return column == MarkColumn ? QVariant(UnitMarks::Icon(state)) : QVariant();
     case Qt::ToolTipRole:
-        return column == MarkColumn || column == LastJobColumn
-                   ? QVariant(UnitMarks::ToolTip(state))
-                   : QVariant();
+        return column == MarkColumn || column == LastJobColumn ? QVariant(UnitMarks::ToolTip(state))
+                                                               : QVariant();
     case Qt::AccessibleTextRole:
         // The mark is a picture: a screen reader hears what the tooltip says first.
         return column == MarkColumn ? QVariant(UnitMarks::ToolTip(state).section(u'\n', 0, 0))
@@ -259,8 +258,8 @@ void SiteTableModel::SetReadOnly(bool locked)
 void SiteTableModel::OnSlotChanged(int slot)
 {
     const int row = RowOfSlot(slot);
-    const bool inLine = site.HoldsUnit(slot) ? row >= 0 && rowUnits[row] == site.IdOf(slot)
-                                             : row < 0;
+    const bool inLine =
+        site.HoldsUnit(slot) ? row >= 0 && rowUnits[row] == site.IdOf(slot) : row < 0;
     if (!inLine) {
         Follow();
         return;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
@@ -26,17 +27,17 @@ namespace {
 struct ColumnWidth
 {
     int column;
-    int width;
+    int width; // beyond an address's width when 0
 };
 constexpr ColumnWidth Widths[] = {
-    {SiteTableModel::MarkColumn, 40},       {SiteTableModel::NameColumn, 190},
-    {SiteTableModel::AddressColumn, 105},   {SiteTableModel::PortColumn, 50},
-    {SiteTableModel::OwnAddressColumn, 105}, {SiteTableModel::MaskColumn, 105},
-    {SiteTableModel::GatewayColumn, 105},   {SiteTableModel::DnsColumn, 105},
-    {SiteTableModel::Dns2Column, 105},      {SiteTableModel::VersionColumn, 55},
-    {SiteTableModel::NtpColumn, 40},        {SiteTableModel::NtpServerColumn, 150},
-    {SiteTableModel::TimeZoneColumn, 90},   {SiteTableModel::SummerTimeColumn, 65},
-    {SiteTableModel::LoggingColumn, 55},    {SiteTableModel::LastJobColumn, 290},
+    {SiteTableModel::MarkColumn, 40},      {SiteTableModel::NameColumn, 180},
+    {SiteTableModel::AddressColumn, 0},    {SiteTableModel::PortColumn, 50},
+    {SiteTableModel::OwnAddressColumn, 0}, {SiteTableModel::MaskColumn, 0},
+    {SiteTableModel::GatewayColumn, 0},    {SiteTableModel::DnsColumn, 0},
+    {SiteTableModel::Dns2Column, 0},       {SiteTableModel::VersionColumn, 50},
+    {SiteTableModel::NtpColumn, 40},       {SiteTableModel::NtpServerColumn, 140},
+    {SiteTableModel::TimeZoneColumn, 90},  {SiteTableModel::SummerTimeColumn, 65},
+    {SiteTableModel::LoggingColumn, 55},   {SiteTableModel::LastJobColumn, 280},
 };
 
 } // namespace
@@ -53,7 +54,6 @@ SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
     setObjectName(QStringLiteral("SiteTableWindow"));
     setWindowTitle(QStringLiteral("Tabuľka lokality"));
     setFont(UiFont());
-    resize(1240, 520);
 
     sorted->setObjectName(QStringLiteral("SiteTableSorted"));
     sorted->setSourceModel(model);
@@ -75,8 +75,14 @@ SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
     TableSite->setContextMenuPolicy(Qt::CustomContextMenu);
     TableSite->verticalHeader()->setDefaultSectionSize(TableSite->fontMetrics().height() + 6);
     TableSite->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (const ColumnWidth &width : Widths)
-        TableSite->setColumnWidth(width.column, width.width);
+    // An address column is as wide as the widest address.
+    const int addressWidth =
+        TableSite->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 14;
+    int tableWidth = 0;
+    for (const ColumnWidth &width : Widths) {
+        TableSite->setColumnWidth(width.column, width.width > 0 ? width.width : addressWidth);
+        tableWidth += TableSite->columnWidth(width.column);
+    }
     TableSite->horizontalHeader()->setStretchLastSection(true);
     // In the list's order until a column's head is clicked.
     TableSite->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -101,8 +107,7 @@ SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
         if (index.isValid())
             Q_EMIT UnitChosen(index.data(SiteTableModel::SlotRole).toInt());
     });
-    connect(TableSite, &QWidget::customContextMenuRequested, this,
-            &SiteTableWindow::OnContextMenu);
+    connect(TableSite, &QWidget::customContextMenuRequested, this, &SiteTableWindow::OnContextMenu);
     connect(ButtonSetForSelected, &QPushButton::clicked, this,
             &SiteTableWindow::SetForSelectedRequested);
     connect(ContextSetForSelected, &QAction::triggered, this,
@@ -115,7 +120,9 @@ SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
     connect(TableSite->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         ShowCount();
         EnableCommands();
-        Q_EMIT SelectionUsed();
+        // Rows that go with their units change the selection too; only the user's choice counts.
+        if (TableSite->hasFocus())
+            Q_EMIT SelectionUsed();
     });
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, signal, this, &SiteTableWindow::ShowCount);
@@ -126,6 +133,9 @@ SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
     });
     ShowCount();
     EnableCommands();
+    // Every column at once where the screen is wide enough; the table scrolls on a narrower one.
+    const QRect screen = parent ? parent->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(qMin(tableWidth + 80, screen.width() - 40), qMin(560, screen.height() - 80));
 }
 
 SiteTableWindow::~SiteTableWindow() = default;
@@ -184,9 +194,8 @@ void SiteTableWindow::SetLocked(bool lock)
 void SiteTableWindow::ShowCount()
 {
     const int selected = int(TableSite->selectionModel()->selectedRows().size());
-    LabelTableCount->setText(QStringLiteral("Riadiace jednotky: %1, vybrané: %2")
-                                 .arg(model->rowCount())
-                                 .arg(selected));
+    LabelTableCount->setText(
+        QStringLiteral("Riadiace jednotky: %1, vybrané: %2").arg(model->rowCount()).arg(selected));
 }
 
 void SiteTableWindow::EnableCommands()

@@ -10,6 +10,7 @@
 #include "WindowDriver.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -239,8 +240,9 @@ private Q_SLOTS:
         bool driven = false;
         WhenDialogShown([&](SharedSettingsDialog *dialog) {
             driven = true;
-            QVERIFY(In<QLabel>(dialog, "LabelSelectedUnits")->text().startsWith(
-                QStringLiteral("Vybrané riadiace jednotky: 2 (")));
+            QVERIFY(In<QLabel>(dialog, "LabelSelectedUnits")
+                        ->text()
+                        .startsWith(QStringLiteral("Vybrané riadiace jednotky: 2 (")));
             TypeInto(dialog, "ValueNtpServer", QStringLiteral("ntp.lumivar.sk"));
             TypeInto(dialog, "ValueMask", QStringLiteral("255.255.300.0"));
             QTest::mouseClick(In<QPushButton>(dialog, "ButtonOk"), Qt::LeftButton);
@@ -272,9 +274,10 @@ private Q_SLOTS:
         });
         w.Find<QAction>("SetForSelected")->trigger();
         QVERIFY(driven);
-        QCOMPARE(LastMessage(), QStringLiteral("Nastavenia sa zmenili v 2 riadiacich jednotkách. Do "
-                                               "jednotiek ich zapíše „Zapísať všetky zmeny“ v "
-                                               "ponuke Jednotky."));
+        QCOMPARE(LastMessage(),
+                 QStringLiteral("Nastavenia sa zmenili v 2 riadiacich jednotkách. Do "
+                                "jednotiek ich zapíše „Zapísať všetky zmeny“ v "
+                                "ponuke Jednotky."));
         for (const int slot : {0, 2}) {
             QCOMPARE(w.Store().Record(slot).mask.Text(), QStringLiteral("255.255.0.0"));
             QCOMPARE(w.Store().Record(slot).max_powers[1], quint16(60));
@@ -342,6 +345,41 @@ private Q_SLOTS:
         QTRY_VERIFY(LastMessage().contains(QStringLiteral("„10.1.0“ nie je platná adresa")));
         QCOMPARE(w.Store().Record(0).cu_ip_addr.Text(), QStringLiteral("10.1.0.1"));
         QVERIFY(!w.Site().State(0).AnyUnwritten());
+    }
+
+    // Tests find the controls of both windows by their names.
+    void everyControlHasAName()
+    {
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        FillEditorUnits(w, 2);
+        SiteTableWindow *table = OpenTable(w);
+        QStringList nameless;
+        const auto check = [&nameless](QWidget *window) {
+            for (QWidget *control : window->findChildren<QWidget *>()) {
+                // The parts of a control (a box's list, a table's heads) are the control's own.
+                const bool placed = control->parentWidget() == window ||
+                                    qobject_cast<QGroupBox *>(control->parentWidget());
+                const bool input = qobject_cast<QAbstractButton *>(control) ||
+                                   qobject_cast<QLineEdit *>(control) ||
+                                   qobject_cast<QComboBox *>(control) ||
+                                   qobject_cast<QAbstractItemView *>(control);
+                if (placed && input && control->objectName().isEmpty())
+                    nameless << QString::fromLatin1(control->metaObject()->className());
+            }
+        };
+        check(table);
+        bool driven = false;
+        WhenDialogShown([&](SharedSettingsDialog *dialog) {
+            driven = true;
+            check(dialog);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        table->SelectSlots({0, 1});
+        QTest::mouseClick(table->findChild<QPushButton *>("ButtonSetForSelected"), Qt::LeftButton);
+        QVERIFY(driven);
+        QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(u' ')));
+        QVERIFY(!w.Site().IsModified());
     }
 };
 
