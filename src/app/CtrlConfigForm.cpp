@@ -14,9 +14,11 @@
 #include "PrintDialog.h"
 #include "ReportDrawing.h"
 #include "ScanDialog.h"
+#include "SharedSettingsDialog.h"
 #include "SiteFileCommands.h"
 #include "SiteJobs.h"
 #include "SiteModel.h"
+#include "SiteTableWindow.h"
 #include "UiFont.h"
 #include "WheelFocus.h"
 
@@ -110,10 +112,25 @@ void TCtrlConfigForm::OnCreate()
     connect(ExportPdf, &QAction::triggered, fileCommands, &SiteFileCommands::ExportPdf);
     siteJobs = new TSiteJobs(ControllersFrame, site.get(), worker.get(), this);
     connect(siteJobs, &TSiteJobs::Running, this, &TCtrlConfigForm::OnJobRunning);
+    // Which selection "Nastaviť pre vybrané..." takes: the one the user worked with last.
+    connect(ControllersFrame, &TControllersFrame::SelectionUsed, this,
+            [this] { selectionFromTable = false; });
+    focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now)
+            return;
+        if (siteTable && siteTable->isAncestorOf(now))
+            selectionFromTable = true;
+        else if (ControllersFrame->isAncestorOf(now))
+            selectionFromTable = false;
+    });
 }
 
 void TCtrlConfigForm::OnDestroy()
 {
+    // Focus moves while the window's parts go: nothing may look at them any more.
+    disconnect(focusWatch);
+    // The table is a view of the site: it goes before the site does.
+    delete siteTable;
     // The site's units let go first; their threads copy from the store.
     delete siteJobs;
     siteJobs = nullptr;
@@ -127,10 +144,13 @@ void TCtrlConfigForm::OnDestroy()
 void TCtrlConfigForm::OnJobRunning(bool running)
 {
     // The file commands move the current unit over all slots: never while the worker uses it.
+    jobRunning = running;
     for (QAction *command : {Open, Save, SaveAs, Print, PrintPreview, ExportPdf, FindUnits, ReadAll,
-                             WriteAllChanges, SetTimeAll, CompareUnit})
+                             WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected})
         command->setEnabled(!running);
     fileCommands->SetEnabled(!running);
+    if (siteTable)
+        siteTable->SetLocked(running);
     CtrlDataFrame->SetJobRunning(running);
     if (!running && closeWhenJobEnds) {
         closeWhenJobEnds = false;
@@ -183,6 +203,14 @@ void TCtrlConfigForm::BuildMenu()
     CompareUnit = Units->addAction(QStringLiteral("Porovnať s jednotkou"), this,
                                    &TCtrlConfigForm::OnMenuUnitsCompareClick);
     CompareUnit->setObjectName(QStringLiteral("CompareUnit"));
+    Units->addSeparator();
+    SiteTableCommand = Units->addAction(QStringLiteral("Tabuľka lokality"), this,
+                                        &TCtrlConfigForm::OnMenuUnitsSiteTableClick);
+    SiteTableCommand->setObjectName(QStringLiteral("SiteTable"));
+    SiteTableCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    SetForSelected = Units->addAction(QStringLiteral("Nastaviť pre vybrané..."), this,
+                                      &TCtrlConfigForm::OnMenuUnitsSetForSelectedClick);
+    SetForSelected->setObjectName(QStringLiteral("SetForSelected"));
 
     Help = menuBar()->addMenu(QStringLiteral("Pomocník"));
     Help->setObjectName(QStringLiteral("Help"));
@@ -272,10 +300,14 @@ void TCtrlConfigForm::closeEvent(QCloseEvent *event)
         return;
     }
     // A save that was cancelled or failed keeps the window open with its data.
-    if (fileCommands->KeepUnsavedChanges())
+    if (fileCommands->KeepUnsavedChanges()) {
         event->accept();
-    else
+        // The site's table goes with the window.
+        if (siteTable)
+            siteTable->close();
+    } else {
         event->ignore();
+    }
 }
 
 void TCtrlConfigForm::ShowFileName(const QString &path)
@@ -356,4 +388,59 @@ void TCtrlConfigForm::OnMenuUnitsCompareClick()
     }
     TCompareWindow window(ControllersFrame, CtrlDataFrame, *site, this);
     window.Run();
+}
+
+bool TCtrlConfigForm::CommitEdits()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return false;
+    // While the table has the focus, the window's edit keeps what was typed into it.
+    auto *edit = qobject_cast<EntryEdit *>(focusWidget());
+    if (!edit || edit == QApplication::focusWidget() || !edit->isEnabled() || edit->isReadOnly())
+        return true;
+    return edit->Commit();
+}
+
+void TCtrlConfigForm::OnMenuUnitsSiteTableClick()
+{
+    if (!siteTable) {
+        siteTable = new SiteTableWindow(*site, this);
+        siteTable->SetLocked(jobRunning);
+        connect(siteTable, &SiteTableWindow::UnitChosen, this,
+                &TCtrlConfigForm::OnSiteTableUnitChosen);
+        connect(siteTable, &SiteTableWindow::SetForSelectedRequested, this, [this] {
+            selectionFromTable = true;
+            OnMenuUnitsSetForSelectedClick();
+        });
+        connect(siteTable, &SiteTableWindow::SelectionUsed, this,
+                [this] { selectionFromTable = true; });
+        connect(siteTable, &SiteTableWindow::UnitEdited, this, [this](int slot) {
+            if (slot == site->Store().CurrentIndex())
+                CtrlDataFrame->RefreshPage();
+        });
+    }
+    siteTable->show();
+    siteTable->raise();
+    siteTable->activateWindow();
+}
+
+void TCtrlConfigForm::OnSiteTableUnitChosen(int slot)
+{
+    // The current unit is the worker's while a job runs, as the locked list says.
+    if (jobRunning || !CommitEdits())
+        return;
+    ControllersFrame->SelectUnit(slot);
+}
+
+void TCtrlConfigForm::OnMenuUnitsSetForSelectedClick()
+{
+    if (jobRunning || site->IsHeld() || !CommitEdits())
+        return;
+    const bool fromTable = siteTable && siteTable->isVisible() && selectionFromTable &&
+                           !siteTable->SelectedSlots().isEmpty();
+    const QList<int> slots =
+        fromTable ? siteTable->SelectedSlots() : ControllersFrame->SelectedLines();
+    QWidget *over = fromTable ? static_cast<QWidget *>(siteTable) : this;
+    if (SetForSelectedUnits(*site, slots, site->Store().CurrentIndex(), over) > 0)
+        CtrlDataFrame->RefreshPage();
 }

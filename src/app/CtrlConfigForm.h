@@ -1,6 +1,9 @@
 #pragma once
 
+#include "SiteTableWindow.h"
+
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -55,12 +58,19 @@ public:
     void OnMenuUnitsWriteAllClick();
     void OnMenuUnitsSetTimeAllClick();
     void OnMenuUnitsCompareClick();
+    // "Tabuľka lokality": shows the site's table, made on first use.
+    void OnMenuUnitsSiteTableClick();
+    // "Nastaviť pre vybrané...": on the rows selected in the table when the user last worked
+    // there, else on the lines selected in the list.
+    void OnMenuUnitsSetForSelectedClick();
     void OnMenuHelpAboutClick();
 
     bool IsMouseInside() const { return MouseInside; }
     TControllersConfig &Store() const;
     SiteModel &Site() const { return *site; }
     TSiteJobs &SiteJobs() const { return *siteJobs; }
+    // The site's table when it has been opened.
+    SiteTableWindow *SiteTable() const { return siteTable; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -77,6 +87,10 @@ private:
     void OnJobRunning(bool running);
     void BuildMenu();
     void ScrollBy(bool horizontal, int notches);
+    // Takes what was typed into the window's edit, also when another window (the table) has the
+    // focus; false when the edit refused it.
+    bool CommitEdits();
+    void OnSiteTableUnitChosen(int slot);
 
     QScrollArea *scrollArea;
     QWidget *clientArea;
@@ -89,6 +103,8 @@ private:
     QAction *WriteAllChanges;
     QAction *SetTimeAll;
     QAction *CompareUnit;
+    QAction *SiteTableCommand;
+    QAction *SetForSelected;
     QMenu *Help;
     QAction *Open;
     QAction *Save;
@@ -106,5 +122,10 @@ private:
     SiteFileCommands *fileCommands = nullptr;
     bool MouseInside = false;
     bool closeWhenJobEnds = false;
+    bool jobRunning = false;
+    QPointer<SiteTableWindow> siteTable;
+    // The table's selection was the one the user worked with last (not the list's).
+    bool selectionFromTable = false;
+    QMetaObject::Connection focusWatch;
     int wheelRemainder = 0;
 };

@@ -9,6 +9,7 @@
 #include "FixedLayout.h"
 #include "LinkJob.h"
 #include "MessageBox.h"
+#include "PageLimits.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr quint32 HighestPower = 65535;
+using PageLimits::HighestPower;
 constexpr int GridColumns = 8;
 constexpr int CellWidth = 108;
 constexpr int RowPitch = 28;
@@ -108,13 +109,13 @@ void LoggerPage::OnCheckBoxActiveClick()
 std::optional<quint32> LoggerPage::PowerValue(const QString &text)
 {
     if (text.isEmpty()) {
-        ShowErrorMessage(QStringLiteral("Nie je zadaný príkon."));
+        ShowErrorMessage(PageLimits::PowerMissing());
         return std::nullopt;
     }
     bool number = false;
     const quint32 value = text.toUInt(&number, 10);
     if (!number) {
-        ShowErrorMessage(QStringLiteral("„%1“ nie je platné celé číslo.").arg(text));
+        ShowErrorMessage(PageLimits::NotAWholeNumber(text));
         return std::nullopt;
     }
     return value;
@@ -156,8 +157,7 @@ void LoggerPage::OnButtonBalastAllClick()
     // The edit has refused a larger value when it was left; this guards a click that did not
     // take the focus from it.
     if (*value > HighestPower) {
-        ShowErrorMessage(
-            QStringLiteral("„%1“ nie je platný príkon: najviac %2.").arg(text).arg(HighestPower));
+        ShowErrorMessage(PageLimits::PowerTooHigh(text));
         return;
     }
     const QString shown = QString::number(*value);

@@ -5,6 +5,7 @@
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
 #include "FixedLayout.h"
+#include "PageLimits.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,11 +29,10 @@ using Rule = TControllersConfig::Rule;
 const QDate UnsetDate(1999, 12, 31);
 const QDate LastDate(9999, 12, 31);
 
-constexpr int FirstDLYear = 2015;
-constexpr int LastDLYear = 2100;
-constexpr int MinuteStep = 5;
-// Typing stops here, two characters short of what a unit keeps.
-constexpr int NtpServerTypingLimit = 30;
+using PageLimits::FirstDLYear;
+using PageLimits::LastDLYear;
+using PageLimits::MinuteStep;
+using PageLimits::NtpServerTypingLimit;
 
 QComboBox *AddCombo(QWidget *parent, const QString &name, const QStringList &items, int x, int y,
                     int width)

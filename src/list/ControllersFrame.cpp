@@ -24,6 +24,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
+
 TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("ControllersFrame"));
@@ -41,6 +43,9 @@ TControllersFrame::TControllersFrame(QWidget *parent) : QFrame(parent)
     ListBoxControllerList->setUniformItemSizes(true);
     ListBoxControllerList->setIconSize(QSize(UnitMarks::IconSize, UnitMarks::IconSize));
     ListBoxControllerList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Several lines can be selected for "Nastaviť pre vybrané"; the current line alone is the
+    // unit the editor shows.
+    ListBoxControllerList->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     QLabel *addressCaption = AddLabel(this, "LabelIPAddress", QStringLiteral("IP adresa"), 13, 285);
     EditIPAddress = new EntryEdit(this);
@@ -133,6 +138,8 @@ void TControllersFrame::Attach(TCtrlDataFrame *editorFrame, SiteModel *siteModel
             &TControllersFrame::OnListBoxControllerListClick);
     connect(ListBoxControllerList, &QAbstractItemView::clicked, this,
             &TControllersFrame::OnListBoxControllerListClick);
+    connect(ListBoxControllerList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TControllersFrame::SelectionUsed);
     connect(worker, &TCtrlConfigThread::JobRunning, this, &TControllersFrame::OnJobRunning);
     client = std::make_unique<LinkClient>();
     companions.Reset();
@@ -185,6 +192,17 @@ int TControllersFrame::SelectedLine() const
 {
     const QModelIndex current = ListBoxControllerList->currentIndex();
     return current.isValid() ? current.row() : 0;
+}
+
+QList<int> TControllersFrame::SelectedLines() const
+{
+    QList<int> selected;
+    for (const QModelIndex &index : ListBoxControllerList->selectionModel()->selectedIndexes())
+        selected << index.row();
+    std::sort(selected.begin(), selected.end());
+    if (selected.isEmpty())
+        selected << SelectedLine();
+    return selected;
 }
 
 void TControllersFrame::SelectUnit(int line)

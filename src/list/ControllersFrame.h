@@ -38,7 +38,10 @@ public:
 
     // Makes the unit of the line current, as a click on the line does.
     void SelectUnit(int line);
+    // The current line: the unit the editor shows.
     int SelectedLine() const;
+    // Every selected line (several with Ctrl and Shift), in order; the current line when none is.
+    QList<int> SelectedLines() const;
 
     bool ReadCurrentUnit() override;
     bool RunJob(int job) override;
@@ -84,6 +87,8 @@ Q_SIGNALS:
     void JobRunning(bool running);
     // The progress display changed: the section's title and the "n / total" counter.
     void ProgressShown(const QString &sectionTitle, const QString &counter);
+    // The user changed which lines are selected.
+    void SelectionUsed();
 
 private:
     void OnJobRunning(bool running);

@@ -63,16 +63,23 @@ QString UnitMarks::ToolTip(const UnitState &state)
                 : QStringLiteral("Nezapísané zmeny: %1").arg(sections.join(QStringLiteral(", "))));
     const LastJob &job = state.lastJob;
     if (job.IsKnown()) {
-        const QString when = job.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-        const QString result = job.failed        ? QStringLiteral("chyba")
-                               : job.stopped     ? QStringLiteral("zastavené")
-                               : job.notVerified ? QStringLiteral("neoverené")
-                                                 : QStringLiteral("v poriadku");
-        lines << QStringLiteral("Posledná úloha: %1 – %2 (%3)").arg(JobName(job.job), result, when);
+        lines << QStringLiteral("Posledná úloha: %1").arg(LastJobText(job));
         if ((job.failed || job.notVerified) && !job.reason.isEmpty())
             lines << job.reason;
     }
     return lines.join(u'\n');
+}
+
+QString UnitMarks::LastJobText(const LastJob &job)
+{
+    if (!job.IsKnown())
+        return {};
+    const QString when = job.when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    const QString result = job.failed        ? QStringLiteral("chyba")
+                           : job.stopped     ? QStringLiteral("zastavené")
+                           : job.notVerified ? QStringLiteral("neoverené")
+                                             : QStringLiteral("v poriadku");
+    return QStringLiteral("%1 – %2 (%3)").arg(JobName(job.job), result, when);
 }
 
 QString UnitMarks::JobName(int job)

@@ -16,6 +16,9 @@ inline constexpr int IconSize = 9;
 // column).
 QIcon Icon(const UnitState &state);
 QString ToolTip(const UnitState &state);
+// The last job as the tooltip words it: "Čítanie – v poriadku (17.12.2026 09:00:00)"; empty when
+// there was none.
+QString LastJobText(const LastJob &job);
 
 // The job's name as the tooltip gives it.
 QString JobName(int job);

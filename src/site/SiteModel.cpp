@@ -179,6 +179,21 @@ void SiteModel::FieldEdited(int slot, EditorSection section)
     Q_EMIT SlotChanged(slot);
 }
 
+void SiteModel::FieldsEdited(const QList<SlotSection> &edited)
+{
+    bool any = false;
+    for (const auto &[slot, section] : edited) {
+        if (slot < 0 || slot >= SlotCount || !HoldsUnit(slot))
+            continue;
+        states[std::size_t(slot)].unwritten[std::size_t(section)] = true;
+        any = true;
+    }
+    if (!any)
+        return;
+    SetModifiedFlag(true);
+    Q_EMIT SiteChanged();
+}
+
 void SiteModel::UnitEdited(int slot)
 {
     SetModifiedFlag(true);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <utility>
 
 // Tells one unit of the site from every other for as long as the program runs: it follows the
 // unit when the unit moves in the list and is never given again. 0 is no unit.
@@ -131,6 +132,12 @@ public:
     // A field of the section was edited in the unit of `slot`: the section is to be written and
     // the site has changed.
     void FieldEdited(int slot, EditorSection section);
+    // Fields were edited in the units of many slots at once ("Nastaviť pre vybrané"): each pair
+    // is a slot and a section edited in it, which is to be written; the site has changed, and
+    // views are told once (SiteChanged). Slots that hold no unit are left alone; nothing at all
+    // happens, not even a signal, when no pair names a unit.
+    using SlotSection = std::pair<int, EditorSection>;
+    void FieldsEdited(const QList<SlotSection> &edited);
     // A value that belongs to no section (the port the unit is reached on) was edited.
     void UnitEdited(int slot);
     // The records of the slot changed by a way that marks nothing (a job's replies as they come).

@@ -257,6 +257,37 @@ private Q_SLOTS:
         QVERIFY(f.site.Swap(0, 1));
     }
 
+    // "Nastaviť pre vybrané": the sections of many units marked at once, the views told once.
+    void fieldsEditedMarksManyUnitsAtOnce()
+    {
+        Fixture f;
+        SiteModel &site = f.site;
+        site.Saved(QStringLiteral("site.ccf"));
+        QSignalSpy siteChanged(&site, &SiteModel::SiteChanged);
+        QSignalSpy slotChanged(&site, &SiteModel::SlotChanged);
+
+        // Nothing given, nothing changes; slot 5 holds no unit and carries nothing afterwards.
+        site.FieldsEdited({});
+        site.FieldsEdited({{5, ClockSection}, {64, ClockSection}});
+        QCOMPARE(siteChanged.count(), 0);
+        QVERIFY(!site.IsModified());
+
+        site.FieldsEdited({{0, ClockSection},
+                           {0, AddressesSection},
+                           {2, AddressesSection},
+                           {5, ClockSection}});
+        QCOMPARE(siteChanged.count(), 1);
+        QCOMPARE(slotChanged.count(), 0);
+        QVERIFY(site.IsModified());
+        QCOMPARE(Letters(site.State(0)), QStringLiteral("AC"));
+        QCOMPARE(Letters(site.State(1)), QStringLiteral("RL"));
+        QCOMPARE(Letters(site.State(2)), QStringLiteral("AC")); // its clock was marked before
+        QVERIFY(!site.State(5).AnyUnwritten());
+        // The marks belong to the units: they move with them.
+        QVERIFY(site.Swap(0, 1));
+        QCOMPARE(Letters(site.State(site.SlotOf(f.ids[0]))), QStringLiteral("AC"));
+    }
+
     // An identity is never given again: a unit deleted and a new one in its place are two.
     void identityIsNeverReused()
     {

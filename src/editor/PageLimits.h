@@ -1,0 +1,37 @@
+#pragma once
+
+#include "TimeZoneText.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// What the editor's pages take, and the words they refuse the rest with: shared with the dialog
+// that sets a value in many units at once ("Nastaviť pre vybrané"), so that both refuse alike.
+namespace PageLimits {
+
+// "Nastavenie dátumu a času": typing stops here, two characters short of what a unit keeps.
+inline constexpr int NtpServerTypingLimit = 30;
+// The years a summer-time rule may be limited to ("Každý rok" is 0).
+inline constexpr int FirstDLYear = 2015;
+inline constexpr int LastDLYear = 2100;
+// Minutes of the time zone and of the rules are chosen in these steps.
+inline constexpr int MinuteStep = TimeZoneMinuteStep;
+static_assert(MinuteStep == 5);
+
+// "Zaznamenávanie príkonu": a luminaire's power is a whole number up to this.
+inline constexpr quint32 HighestPower = 65535;
+
+inline QString PowerMissing()
+{
+    return QStringLiteral("Nie je zadaný príkon.");
+}
+inline QString NotAWholeNumber(const QString &text)
+{
+    return QStringLiteral("„%1“ nie je platné celé číslo.").arg(text);
+}
+inline QString PowerTooHigh(const QString &text)
+{
+    return QStringLiteral("„%1“ nie je platný príkon: najviac %2.").arg(text).arg(HighestPower);
+}
+
+} // namespace PageLimits
