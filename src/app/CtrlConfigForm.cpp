@@ -110,6 +110,8 @@ void TCtrlConfigForm::OnCreate()
     connect(Print, &QAction::triggered, fileCommands, &SiteFileCommands::Print);
     connect(PrintPreview, &QAction::triggered, fileCommands, &SiteFileCommands::PrintPreview);
     connect(ExportPdf, &QAction::triggered, fileCommands, &SiteFileCommands::ExportPdf);
+    connect(ExportTable, &QAction::triggered, fileCommands, &SiteFileCommands::ExportTable);
+    connect(ImportTable, &QAction::triggered, fileCommands, &SiteFileCommands::ImportTable);
     siteJobs = new TSiteJobs(ControllersFrame, site.get(), worker.get(), this);
     connect(siteJobs, &TSiteJobs::Running, this, &TCtrlConfigForm::OnJobRunning);
     // Which selection "Nastaviť pre vybrané..." takes: the one the user worked with last.
@@ -145,8 +147,9 @@ void TCtrlConfigForm::OnJobRunning(bool running)
 {
     // The file commands move the current unit over all slots: never while the worker uses it.
     jobRunning = running;
-    for (QAction *command : {Open, Save, SaveAs, Print, PrintPreview, ExportPdf, FindUnits, ReadAll,
-                             WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected})
+    for (QAction *command :
+         {Open, Save, SaveAs, Print, PrintPreview, ExportPdf, ExportTable, ImportTable, FindUnits,
+          ReadAll, WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected})
         command->setEnabled(!running);
     fileCommands->SetEnabled(!running);
     if (siteTable)
@@ -181,6 +184,10 @@ void TCtrlConfigForm::BuildMenu()
     PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
     ExportPdf = File->addAction(QStringLiteral("Exportovať do PDF..."));
     ExportPdf->setObjectName(QStringLiteral("ExportPdf"));
+    ExportTable = File->addAction(QStringLiteral("Exportovať tabuľku (CSV)..."));
+    ExportTable->setObjectName(QStringLiteral("ExportTable"));
+    ImportTable = File->addAction(QStringLiteral("Importovať tabuľku (CSV)..."));
+    ImportTable->setObjectName(QStringLiteral("ImportTable"));
     Exit = File->addAction(QStringLiteral("Koniec"), this, &TCtrlConfigForm::OnMenuFileExitCick);
     Exit->setObjectName(QStringLiteral("Exit"));
 

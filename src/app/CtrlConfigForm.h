@@ -112,6 +112,8 @@ private:
     QAction *Print;
     QAction *PrintPreview;
     QAction *ExportPdf;
+    QAction *ExportTable;
+    QAction *ImportTable;
     QMenu *Recent;
     QAction *Exit;
     QAction *About;

@@ -1,5 +1,6 @@
 #include "SiteFileCommands.h"
 
+#include "CsvTable.h"
 #include "CtrlDataFrame.h"
 #include "EntryEdit.h"
 #include "ErrorDlg.h"
@@ -7,7 +8,9 @@
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "ReportDrawing.h"
+#include "SiteFieldTable.h"
 #include "SiteModel.h"
+#include "UnitFields.h"
 
 #include <QAction>
 #include <QApplication>
@@ -235,6 +238,85 @@ void SiteFileCommands::PrintPreview()
         DrawReport(painter, *target, std::span<const QStringList>(reportPages->data(), units));
     });
     preview.exec();
+}
+
+void SiteFileCommands::ExportTable()
+{
+    if (!EntryEdit::CommitFocusedEdit())
+        return;
+    QString path = AskSaveFileName(window, QString::fromUtf8(TableFilter), LastFolder());
+    if (path.isEmpty())
+        return;
+    RememberFolder(path);
+    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        path += QStringLiteral(".csv");
+    const FileResult result = SiteFieldTable(site.Store()).Save(path);
+    if (!result.ok)
+        ShowErrorMessage(result.error);
+}
+
+void SiteFileCommands::ImportTable()
+{
+    if (!EntryEdit::CommitFocusedEdit() || site.IsHeld())
+        return;
+    const QString path = AskOpenFileName(window, QString::fromUtf8(TableFilter), LastFolder());
+    if (path.isEmpty())
+        return;
+    RememberFolder(path);
+    FileResult loaded;
+    const CsvTable table = CsvTable::Load(path, &loaded);
+    if (!loaded.ok) {
+        ShowErrorMessage(loaded.error);
+        return;
+    }
+    const QString unchanged = QStringLiteral("Zoznam sa nezmenil.");
+    const SiteTableAssignments cells = AssignmentsOfTable(table);
+    if (!cells.error.isEmpty()) {
+        ShowErrorMessage(QDir::toNativeSeparators(path) + QStringLiteral(", ") + cells.error +
+                         u'\n' + unchanged);
+        return;
+    }
+    for (qsizetype i = 0; i < cells.assignments.size(); ++i) {
+        if (!site.HoldsUnit(cells.assignments[i].slot)) {
+            ShowErrorMessage(QStringLiteral("%1, riadok %2: pozícia %3 nemá v zozname riadiacu "
+                                            "jednotku.")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(cells.lines[i])
+                                 .arg(cells.assignments[i].slot) +
+                             u'\n' + unchanged);
+            return;
+        }
+    }
+    const FieldAssignmentResult result = ApplyFieldAssignments(site.Store(), cells.assignments);
+    if (const std::optional<FieldRefusal> &refusal = result.refusal) {
+        ShowErrorMessage(QStringLiteral("%1, %2 (pozícia %3): %4.")
+                             .arg(QDir::toNativeSeparators(path), cells.Where(refusal->assignment))
+                             .arg(refusal->slot)
+                             .arg(refusal->reason) +
+                         u'\n' + unchanged);
+        return;
+    }
+    QList<SiteModel::SlotSection> edited;
+    for (const SlotFieldsChanged &changed : result.slots) {
+        bool anySection = false;
+        for (int section = 0; section < EditorSectionCount; ++section) {
+            if (changed.sections[std::size_t(section)]) {
+                edited.append({changed.slot, EditorSection(section)});
+                anySection = true;
+            }
+        }
+        if (!anySection)
+            site.UnitEdited(changed.slot);
+    }
+    if (!edited.isEmpty())
+        site.FieldsEdited(edited);
+    editor->RefreshPage();
+    ShowInfoMessage(result.changes.isEmpty()
+                        ? QStringLiteral("Tabuľka neobsahuje žiadnu zmenu.")
+                        : QStringLiteral("Z tabuľky sa zmenilo polí: %1, v riadiacich "
+                                         "jednotkách: %2.")
+                              .arg(result.changes.size())
+                              .arg(result.slots.size()));
 }
 
 void SiteFileCommands::ExportPdf()

@@ -25,6 +25,7 @@ class SiteFileCommands final : public QObject
 
 public:
     static constexpr char FileFilter[] = "Lumivar konfigurácia riadiacich jednotiek (*.ccf)";
+    static constexpr char TableFilter[] = "Tabuľka CSV (*.csv)";
 
     // `open` is the menu's "Otvoriť", whose being enabled says whether no job uses the site;
     // `recent` is the menu of the last files.
@@ -47,6 +48,11 @@ public:
     void Print();
     void PrintPreview();
     void ExportPdf();
+    // Every unit's fields as a table for a spreadsheet (CSV), and such a table read back: its
+    // values are checked as the pages check them and set all or none, the changed sections
+    // marked to be written.
+    void ExportTable();
+    void ImportTable();
 
     // The recent files' menu follows whether the file commands may run.
     void SetEnabled(bool enabled);

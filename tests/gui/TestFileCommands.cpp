@@ -1,3 +1,4 @@
+#include "CsvTable.h"
 #include "FileContents.h"
 #include "FileDialogs.h"
 #include "PrintDialog.h"
@@ -276,6 +277,65 @@ private Q_SLOTS:
         QVERIFY(w.WaitJobsFinished(before + 1));
         for (const char *command : {"Open", "Save", "SaveAs", "Print"})
             QVERIFY(w.Find<QAction>(command)->isEnabled());
+    }
+
+    // A spreadsheet round trip: one cell changed in the exported table changes that field of
+    // that unit alone and marks its section; a refused cell changes nothing.
+    void tableRoundTrip_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("time zone") << "time_zone"
+                                   << "UTC+3" << true;
+        QTest::newRow("refused mask") << "mask"
+                                      << "300.1.1.1" << false;
+    }
+    void tableRoundTrip()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, cell);
+        QFETCH(bool, taken);
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        SetNextFileName(Fixture("three-units.ccf"));
+        Trigger(w, "Open");
+        const ControllerRecord before = w.Store().Record(1);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("lokalita.csv"));
+        SetNextFileName(path);
+        Trigger(w, "ExportTable");
+
+        FileResult read;
+        CsvTable table = CsvTable::Load(path, &read);
+        QVERIFY(read.ok);
+        QList<QStringList> rows = table.Rows();
+        const qsizetype at = rows[0].indexOf(column);
+        QVERIFY(at > 0);
+        QCOMPARE(rows[2][0], QStringLiteral("1"));
+        rows[2][at] = cell;
+        CsvTable changed;
+        for (const QStringList &row : rows)
+            changed.AppendRow(row);
+        QVERIFY(changed.Save(path).ok);
+
+        SetNextFileName(path);
+        TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
+        Trigger(w, "ImportTable");
+        const QString told = TErrorDlg::LastQuestion()->lines.join(u' ');
+        if (taken) {
+            QCOMPARE(told, QStringLiteral("Z tabuľky sa zmenilo polí: 1, v riadiacich "
+                                          "jednotkách: 1."));
+            QCOMPARE(w.Store().Record(1).time_zone, -180);
+            QVERIFY(w.Site().IsUnwritten(1, ClockSection));
+            QVERIFY(!w.Site().IsUnwritten(0, ClockSection));
+            QVERIFY(w.Site().IsModified());
+        } else {
+            QVERIFY2(told.contains(QStringLiteral("mask")), qPrintable(told));
+            QVERIFY(told.contains(QStringLiteral("Zoznam sa nezmenil.")));
+            QCOMPARE(w.Store().Record(1).mask.Text(), before.mask.Text());
+            QVERIFY(!w.Site().IsModified());
+        }
     }
 
 private:
