@@ -230,19 +230,18 @@ void TScanDialog::OnButtonAddSelectedClick()
     ShowFound();
     if (!added.isEmpty())
         Q_EMIT UnitsAdded(added);
+    // Said in the dialog, which stays open: nothing to confirm.
     QString message = QStringLiteral("Pridané riadiace jednotky: %1.").arg(added.size());
-    if (noRoom.isEmpty()) {
-        ShowInfoMessage(message);
-        return;
+    if (!noRoom.isEmpty()) {
+        QStringList left;
+        for (const NewUnit &unit : noRoom)
+            left << unit.host;
+        message += u' ' + QStringLiteral("V zozname nie je voľné miesto pre ďalšie riadiace "
+                                         "jednotky; nepridané: %1 (%2).")
+                              .arg(noRoom.size())
+                              .arg(left.join(QStringLiteral(", ")));
     }
-    QStringList left;
-    for (const NewUnit &unit : noRoom)
-        left << unit.host;
-    message += u'\n' + QStringLiteral("V zozname nie je voľné miesto pre ďalšie riadiace "
-                                      "jednotky; nepridané: %1 (%2).")
-                           .arg(noRoom.size())
-                           .arg(left.join(QStringLiteral(", ")));
-    ShowErrorMessage(message);
+    LabelScanState->setText(message);
 }
 
 void TScanDialog::reject()

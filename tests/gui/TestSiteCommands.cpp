@@ -441,12 +441,11 @@ private Q_SLOTS:
             QCOMPARE(found->topLevelItem(1)->checkState(0), Qt::Unchecked);
             // The user leaves out the third one.
             found->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
-            TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
             QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonAddSelected"),
                               Qt::LeftButton);
             QCOMPARE(Column(found, 5), QStringList({"pridaná", "áno", ""}));
-            QCOMPARE(TErrorDlg::LastQuestion()->lines,
-                     QStringList{QStringLiteral("Pridané riadiace jednotky: 1.")});
+            QCOMPARE(dialog->findChild<QLabel *>("LabelScanState")->text(),
+                     QStringLiteral("Pridané riadiace jednotky: 1."));
             // The columns fit the dialog: no scrolling sideways to see "V zozname".
             QVERIFY(!found->horizontalScrollBar()->isVisible());
             dialog->findChild<QPushButton *>("ButtonClose")->click();
