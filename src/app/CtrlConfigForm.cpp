@@ -196,13 +196,17 @@ void TCtrlConfigForm::BuildMenu()
     FindUnits = Units->addAction(QStringLiteral("Vyhľadať jednotky..."), this,
                                  &TCtrlConfigForm::OnMenuUnitsFindClick);
     FindUnits->setObjectName(QStringLiteral("FindUnits"));
+    // The site-wide commands have keys of their own, apart from the file commands' Ctrl+O, S, P.
+    FindUnits->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     Units->addSeparator();
     ReadAll = Units->addAction(QStringLiteral("Čítať všetky"), this,
                                &TCtrlConfigForm::OnMenuUnitsReadAllClick);
     ReadAll->setObjectName(QStringLiteral("ReadAll"));
+    ReadAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     WriteAllChanges = Units->addAction(QStringLiteral("Zapísať všetky zmeny"), this,
                                        &TCtrlConfigForm::OnMenuUnitsWriteAllClick);
     WriteAllChanges->setObjectName(QStringLiteral("WriteAllChanges"));
+    WriteAllChanges->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     SetTimeAll = Units->addAction(QStringLiteral("Nastaviť čas PC vo všetkých"), this,
                                   &TCtrlConfigForm::OnMenuUnitsSetTimeAllClick);
     SetTimeAll->setObjectName(QStringLiteral("SetTimeAll"));
@@ -210,6 +214,7 @@ void TCtrlConfigForm::BuildMenu()
     CompareUnit = Units->addAction(QStringLiteral("Porovnať s jednotkou"), this,
                                    &TCtrlConfigForm::OnMenuUnitsCompareClick);
     CompareUnit->setObjectName(QStringLiteral("CompareUnit"));
+    CompareUnit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     Units->addSeparator();
     SiteTableCommand = Units->addAction(QStringLiteral("Tabuľka lokality"), this,
                                         &TCtrlConfigForm::OnMenuUnitsSiteTableClick);
@@ -218,6 +223,7 @@ void TCtrlConfigForm::BuildMenu()
     SetForSelected = Units->addAction(QStringLiteral("Nastaviť pre vybrané..."), this,
                                       &TCtrlConfigForm::OnMenuUnitsSetForSelectedClick);
     SetForSelected->setObjectName(QStringLiteral("SetForSelected"));
+    SetForSelected->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 
     Help = menuBar()->addMenu(QStringLiteral("Pomocník"));
     Help->setObjectName(QStringLiteral("Help"));

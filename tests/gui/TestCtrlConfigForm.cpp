@@ -80,6 +80,32 @@ private Q_SLOTS:
                               << "Koniec" << QKeySequence();
         QTest::newRow("About") << "About"
                                << "O programe" << QKeySequence();
+        QTest::newRow("FindUnits") << "FindUnits"
+                                   << "Vyhľadať jednotky..." << QKeySequence(Qt::CTRL | Qt::Key_F);
+        QTest::newRow("ReadAll") << "ReadAll"
+                                 << "Čítať všetky" << QKeySequence(Qt::CTRL | Qt::Key_R);
+        QTest::newRow("WriteAllChanges")
+            << "WriteAllChanges"
+            << "Zapísať všetky zmeny" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
+        QTest::newRow("CompareUnit")
+            << "CompareUnit"
+            << "Porovnať s jednotkou" << QKeySequence(Qt::CTRL | Qt::Key_K);
+        QTest::newRow("SetForSelected")
+            << "SetForSelected"
+            << "Nastaviť pre vybrané..." << QKeySequence(Qt::CTRL | Qt::Key_E);
+    }
+
+    // Two commands on one key would leave the key to neither.
+    void shortcutsAreDistinct()
+    {
+        TCtrlConfigForm form;
+        QSet<QKeySequence> used;
+        for (const QAction *action : form.findChildren<QAction *>()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            QVERIFY2(!used.contains(action->shortcut()), qPrintable(action->shortcut().toString()));
+            used.insert(action->shortcut());
+        }
     }
     void menuHasCaptionsAndShortcuts()
     {
