@@ -101,6 +101,8 @@ void TCtrlConfigForm::OnCreate()
     worker->Attach(ControllersFrame, CtrlDataFrame, &site->Store());
     connect(worker.get(), &TCtrlConfigThread::JobRunning, this, &TCtrlConfigForm::OnJobRunning);
     connect(site.get(), &SiteModel::FileNameChanged, this, &TCtrlConfigForm::ShowFileName);
+    connect(site.get(), &SiteModel::SiteChanged, this, &TCtrlConfigForm::EnableUnitCommands);
+    connect(site.get(), &SiteModel::SlotChanged, this, &TCtrlConfigForm::EnableUnitCommands);
     fileCommands = new SiteFileCommands(*site, CtrlDataFrame, this, Open, Recent);
     connect(fileCommands, &SiteFileCommands::Opened, this,
             [this] { ControllersFrame->SelectUnit(0); });
@@ -114,6 +116,7 @@ void TCtrlConfigForm::OnCreate()
     connect(ImportTable, &QAction::triggered, fileCommands, &SiteFileCommands::ImportTable);
     siteJobs = new TSiteJobs(ControllersFrame, site.get(), worker.get(), this);
     connect(siteJobs, &TSiteJobs::Running, this, &TCtrlConfigForm::OnJobRunning);
+    EnableUnitCommands();
     // Which selection "Nastaviť pre vybrané..." takes: the one the user worked with last.
     connect(ControllersFrame, &TControllersFrame::SelectionUsed, this,
             [this] { selectionFromTable = false; });
@@ -152,6 +155,7 @@ void TCtrlConfigForm::OnJobRunning(bool running)
           ReadAll, WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected})
         command->setEnabled(!running);
     fileCommands->SetEnabled(!running);
+    EnableUnitCommands();
     if (siteTable)
         siteTable->SetLocked(running);
     CtrlDataFrame->SetJobRunning(running);
@@ -160,6 +164,16 @@ void TCtrlConfigForm::OnJobRunning(bool running)
         // After the worker's end step has returned: the close prompt may wait for the user.
         QTimer::singleShot(0, this, &QWidget::close);
     }
+}
+
+void TCtrlConfigForm::EnableUnitCommands()
+{
+    // With no unit in the list, the commands that work on units are not offered at all.
+    bool anyUnit = false;
+    for (int slot = 0; slot < TControllersConfig::SlotCount && !anyUnit; ++slot)
+        anyUnit = site->HoldsUnit(slot);
+    for (QAction *command : {ReadAll, WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected})
+        command->setEnabled(!jobRunning && anyUnit);
 }
 
 void TCtrlConfigForm::BuildMenu()

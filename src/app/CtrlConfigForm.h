@@ -85,6 +85,7 @@ private:
     void OnDestroy();
     void ShowFileName(const QString &path);
     void OnJobRunning(bool running);
+    void EnableUnitCommands();
     void BuildMenu();
     void ScrollBy(bool horizontal, int notches);
     // Takes what was typed into the window's edit, also when another window (the table) has the

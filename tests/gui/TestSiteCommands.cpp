@@ -9,6 +9,7 @@
 #include "ScanDialog.h"
 #include "SiteJobs.h"
 #include "UnitMarks.h"
+#include "UnitPort.h"
 #include "UnitSimulator.h"
 #include "WindowDriver.h"
 
@@ -154,6 +155,21 @@ class TestSiteCommands final : public QObject
 
 private Q_SLOTS:
     void cleanup() { TErrorDlg::ClearNextAnswer(); }
+
+    // With no unit in the list, the commands that work on units are not offered.
+    void unitCommandsWaitForAUnit()
+    {
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        const char *commands[] = {"ReadAll", "WriteAllChanges", "SetTimeAll", "CompareUnit",
+                                  "SetForSelected"};
+        for (const char *command : commands)
+            QVERIFY2(!w.Find<QAction>(command)->isEnabled(), command);
+        QVERIFY(w.Find<QAction>("FindUnits")->isEnabled());
+        ListUnits(w, {"127.0.0.1"}, DefaultUnitPort);
+        for (const char *command : commands)
+            QVERIFY2(w.Find<QAction>(command)->isEnabled(), command);
+    }
 
     // Every unit with an address is read at once; the list shows each one's result.
     void readAllReadsEveryUnitAndMarksTheFailed()
