@@ -3,11 +3,33 @@
 #include "TimeZoneText.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
+
+#include <array>
 
 // What the editor's pages take, and the words they refuse the rest with: shared with the dialog
 // that sets a value in many units at once ("Nastaviť pre vybrané"), so that both refuse alike.
 namespace PageLimits {
+
+// The items of a box of numbers: first to last in steps, padded with zeros to `width`.
+inline QStringList NumberItems(int first, int last, int step, int width)
+{
+    QStringList items;
+    for (int n = first; n <= last; n += step)
+        items << QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+    return items;
+}
+
+// The items of a box of names (months, weekdays).
+template <std::size_t N> QStringList Items(const std::array<QStringView, N> &names)
+{
+    QStringList items;
+    for (const QStringView name : names)
+        items << name.toString();
+    return items;
+}
 
 // "Nastavenie dátumu a času": typing stops here, two characters short of what a unit keeps.
 inline constexpr int NtpServerTypingLimit = 30;

@@ -30,9 +30,11 @@ const QDate UnsetDate(1999, 12, 31);
 const QDate LastDate(9999, 12, 31);
 
 using PageLimits::FirstDLYear;
+using PageLimits::Items;
 using PageLimits::LastDLYear;
 using PageLimits::MinuteStep;
 using PageLimits::NtpServerTypingLimit;
+using PageLimits::NumberItems;
 
 QComboBox *AddCombo(QWidget *parent, const QString &name, const QStringList &items, int x, int y,
                     int width)
@@ -43,22 +45,6 @@ QComboBox *AddCombo(QWidget *parent, const QString &name, const QStringList &ite
     combo->setCurrentIndex(0);
     combo->setGeometry(x, y, width, 21);
     return combo;
-}
-
-QStringList NumberItems(int first, int last, int step, int width)
-{
-    QStringList items;
-    for (int n = first; n <= last; n += step)
-        items << QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-    return items;
-}
-
-template <std::size_t N> QStringList Items(const std::array<QStringView, N> &names)
-{
-    QStringList items;
-    for (const QStringView name : names)
-        items << name.toString();
-    return items;
 }
 
 QStringList PartItems(RTCPage::RulePart part)

@@ -22,25 +22,11 @@
 
 namespace {
 
+using PageLimits::Items;
 using PageLimits::MinuteStep;
+using PageLimits::NumberItems;
 
 constexpr int ShownNames = 4;
-
-QStringList NumberItems(int first, int last, int step, int width)
-{
-    QStringList items;
-    for (int n = first; n <= last; n += step)
-        items << QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-    return items;
-}
-
-template <std::size_t N> QStringList Items(const std::array<QStringView, N> &names)
-{
-    QStringList items;
-    for (const QStringView name : names)
-        items << name.toString();
-    return items;
-}
 
 // The parts of a summer-time rule in the order of their boxes, as the clock page offers them.
 enum RulePart
