@@ -350,7 +350,8 @@ void TestUnitFields::unitsMayExchangeTheirAddresses()
     const FieldAssignmentResult result = ApplyFieldAssignments(
         *store, {{0, QStringLiteral("ip_address"), QStringLiteral("10.0.0.2")},
                  {1, QStringLiteral("ip_address"), QStringLiteral("10.0.0.1")}});
-    QVERIFY2(result.Ok(), qPrintable(result.refusal->Sentence()));
+    // The message is made whether or not the check fails: only a refusal has one.
+    QVERIFY2(result.Ok(), qPrintable(result.Ok() ? QString() : result.refusal->Sentence()));
     QCOMPARE(store->Record(0).ip_address.Text(), QStringLiteral("10.0.0.2"));
     QCOMPARE(store->Record(1).ip_address.Text(), QStringLiteral("10.0.0.1"));
 }
