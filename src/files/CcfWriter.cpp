@@ -1,9 +1,8 @@
 #include "CcfElements.h"
 #include "ConfigurationFile.h"
 #include "FileErrorReason.h"
+#include "SaveWhole.h"
 
-#include <QDir>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -134,22 +133,7 @@ FileResult WriteConfiguration(const TControllersConfig &store, QIODevice &device
 FileResult WriteConfiguration(const TControllersConfig &store, const QString &path,
                               const QString &versionText, const QDateTime &created)
 {
-    const auto failed = [&path](const QString &reason) {
-        return FileResult{false, QStringLiteral("Súbor „%1“ sa nepodarilo uložiť: %2.")
-                                     .arg(QDir::toNativeSeparators(path), reason)};
-    };
-    if (const QString refusal = SaveTargetRefusal(path); !refusal.isEmpty())
-        return failed(refusal);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(FileErrorReason(file));
-    const FileResult written = WriteConfiguration(store, file, versionText, created);
-    if (!written.ok) {
-        const QString reason = FileErrorReason(file);
-        file.cancelWriting();
-        return failed(reason);
-    }
-    if (!file.commit())
-        return failed(FileErrorReason(file));
-    return {};
+    return SaveFileWhole(path, [&](QIODevice &file) {
+        return WriteConfiguration(store, file, versionText, created).ok;
+    });
 }

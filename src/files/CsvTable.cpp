@@ -1,10 +1,9 @@
 #include "CsvTable.h"
 
-#include "FileErrorReason.h"
+#include "SaveWhole.h"
 #include "SiteFileContents.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -183,24 +182,10 @@ CsvTable CsvTable::FromUtf8(const QByteArray &bytes, QString *error)
 
 FileResult CsvTable::Save(const QString &path) const
 {
-    const auto failed = [&path](const QString &reason) {
-        return FileResult{false, QStringLiteral("Súbor „%1“ sa nepodarilo uložiť: %2.")
-                                     .arg(QDir::toNativeSeparators(path), reason)};
-    };
-    if (const QString refusal = SaveTargetRefusal(path); !refusal.isEmpty())
-        return failed(refusal);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(FileErrorReason(file));
-    const QByteArray bytes = ToUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = FileErrorReason(file);
-        file.cancelWriting();
-        return failed(reason);
-    }
-    if (!file.commit())
-        return failed(FileErrorReason(file));
-    return {};
+    return SaveFileWhole(path, [this](QIODevice &file) {
+        const QByteArray bytes = ToUtf8();
+        return file.write(bytes) == bytes.size();
+    });
 }
 
 CsvTable CsvTable::Load(const QString &path, FileResult *result)
