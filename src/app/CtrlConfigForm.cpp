@@ -178,71 +178,71 @@ void TCtrlConfigForm::EnableUnitCommands()
 
 void TCtrlConfigForm::BuildMenu()
 {
-    File = menuBar()->addMenu(QStringLiteral("Súbor"));
+    File = menuBar()->addMenu(QStringLiteral("&Súbor"));
     File->setObjectName(QStringLiteral("File"));
     // The file commands are connected once the site exists.
-    Open = File->addAction(QStringLiteral("Otvoriť"));
+    Open = File->addAction(QStringLiteral("&Otvoriť"));
     Open->setObjectName(QStringLiteral("Open"));
     Open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    Recent = File->addMenu(QStringLiteral("Naposledy otvorené"));
+    Recent = File->addMenu(QStringLiteral("&Naposledy otvorené"));
     Recent->setObjectName(QStringLiteral("Recent"));
-    Save = File->addAction(QStringLiteral("Uložiť"));
+    Save = File->addAction(QStringLiteral("&Uložiť"));
     Save->setObjectName(QStringLiteral("Save"));
     Save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    SaveAs = File->addAction(QStringLiteral("Uložiť ako..."));
+    SaveAs = File->addAction(QStringLiteral("Uložiť &ako..."));
     SaveAs->setObjectName(QStringLiteral("SaveAs"));
-    Print = File->addAction(QStringLiteral("Tlač"));
+    Print = File->addAction(QStringLiteral("&Tlač"));
     Print->setObjectName(QStringLiteral("Print"));
     Print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    PrintPreview = File->addAction(QStringLiteral("Ukážka tlače..."));
+    PrintPreview = File->addAction(QStringLiteral("Ukážka t&lače..."));
     PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
-    ExportPdf = File->addAction(QStringLiteral("Exportovať do PDF..."));
+    ExportPdf = File->addAction(QStringLiteral("Exportovať &do PDF..."));
     ExportPdf->setObjectName(QStringLiteral("ExportPdf"));
-    ExportTable = File->addAction(QStringLiteral("Exportovať tabuľku (CSV)..."));
+    ExportTable = File->addAction(QStringLiteral("&Exportovať tabuľku (CSV)..."));
     ExportTable->setObjectName(QStringLiteral("ExportTable"));
-    ImportTable = File->addAction(QStringLiteral("Importovať tabuľku (CSV)..."));
+    ImportTable = File->addAction(QStringLiteral("&Importovať tabuľku (CSV)..."));
     ImportTable->setObjectName(QStringLiteral("ImportTable"));
-    Exit = File->addAction(QStringLiteral("Koniec"), this, &TCtrlConfigForm::OnMenuFileExitCick);
+    Exit = File->addAction(QStringLiteral("&Koniec"), this, &TCtrlConfigForm::OnMenuFileExitCick);
     Exit->setObjectName(QStringLiteral("Exit"));
 
-    Units = menuBar()->addMenu(QStringLiteral("Jednotky"));
+    Units = menuBar()->addMenu(QStringLiteral("&Jednotky"));
     Units->setObjectName(QStringLiteral("Units"));
-    FindUnits = Units->addAction(QStringLiteral("Vyhľadať jednotky..."), this,
+    FindUnits = Units->addAction(QStringLiteral("&Vyhľadať jednotky..."), this,
                                  &TCtrlConfigForm::OnMenuUnitsFindClick);
     FindUnits->setObjectName(QStringLiteral("FindUnits"));
     // The site-wide commands have keys of their own, apart from the file commands' Ctrl+O, S, P.
     FindUnits->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     Units->addSeparator();
-    ReadAll = Units->addAction(QStringLiteral("Čítať všetky"), this,
+    ReadAll = Units->addAction(QStringLiteral("Čí&tať všetky"), this,
                                &TCtrlConfigForm::OnMenuUnitsReadAllClick);
     ReadAll->setObjectName(QStringLiteral("ReadAll"));
     ReadAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    WriteAllChanges = Units->addAction(QStringLiteral("Zapísať všetky zmeny"), this,
+    WriteAllChanges = Units->addAction(QStringLiteral("&Zapísať všetky zmeny"), this,
                                        &TCtrlConfigForm::OnMenuUnitsWriteAllClick);
     WriteAllChanges->setObjectName(QStringLiteral("WriteAllChanges"));
     WriteAllChanges->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
-    SetTimeAll = Units->addAction(QStringLiteral("Nastaviť čas PC vo všetkých"), this,
+    SetTimeAll = Units->addAction(QStringLiteral("Nastaviť čas &PC vo všetkých"), this,
                                   &TCtrlConfigForm::OnMenuUnitsSetTimeAllClick);
     SetTimeAll->setObjectName(QStringLiteral("SetTimeAll"));
     Units->addSeparator();
-    CompareUnit = Units->addAction(QStringLiteral("Porovnať s jednotkou"), this,
+    CompareUnit = Units->addAction(QStringLiteral("Po&rovnať s jednotkou"), this,
                                    &TCtrlConfigForm::OnMenuUnitsCompareClick);
     CompareUnit->setObjectName(QStringLiteral("CompareUnit"));
     CompareUnit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     Units->addSeparator();
-    SiteTableCommand = Units->addAction(QStringLiteral("Tabuľka lokality"), this,
+    SiteTableCommand = Units->addAction(QStringLiteral("Tabuľka &lokality"), this,
                                         &TCtrlConfigForm::OnMenuUnitsSiteTableClick);
     SiteTableCommand->setObjectName(QStringLiteral("SiteTable"));
     SiteTableCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    SetForSelected = Units->addAction(QStringLiteral("Nastaviť pre vybrané..."), this,
+    SetForSelected = Units->addAction(QStringLiteral("&Nastaviť pre vybrané..."), this,
                                       &TCtrlConfigForm::OnMenuUnitsSetForSelectedClick);
     SetForSelected->setObjectName(QStringLiteral("SetForSelected"));
     SetForSelected->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
 
-    Help = menuBar()->addMenu(QStringLiteral("Pomocník"));
+    Help = menuBar()->addMenu(QStringLiteral("&Pomocník"));
     Help->setObjectName(QStringLiteral("Help"));
     About =
-        Help->addAction(QStringLiteral("O programe"), this, &TCtrlConfigForm::OnMenuHelpAboutClick);
+        Help->addAction(QStringLiteral("&O programe"), this, &TCtrlConfigForm::OnMenuHelpAboutClick);
     About->setObjectName(QStringLiteral("About"));
 }
 

@@ -11,8 +11,10 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpontaneKeyEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -69,30 +71,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::newRow("Open") << "Open"
-                              << "Otvoriť" << QKeySequence(Qt::CTRL | Qt::Key_O);
+                              << "&Otvoriť" << QKeySequence(Qt::CTRL | Qt::Key_O);
         QTest::newRow("Save") << "Save"
-                              << "Uložiť" << QKeySequence(Qt::CTRL | Qt::Key_S);
+                              << "&Uložiť" << QKeySequence(Qt::CTRL | Qt::Key_S);
         QTest::newRow("SaveAs") << "SaveAs"
-                                << "Uložiť ako..." << QKeySequence();
+                                << "Uložiť &ako..." << QKeySequence();
         QTest::newRow("Print") << "Print"
-                               << "Tlač" << QKeySequence(Qt::CTRL | Qt::Key_P);
+                               << "&Tlač" << QKeySequence(Qt::CTRL | Qt::Key_P);
         QTest::newRow("Exit") << "Exit"
-                              << "Koniec" << QKeySequence();
+                              << "&Koniec" << QKeySequence();
         QTest::newRow("About") << "About"
-                               << "O programe" << QKeySequence();
+                               << "&O programe" << QKeySequence();
         QTest::newRow("FindUnits") << "FindUnits"
-                                   << "Vyhľadať jednotky..." << QKeySequence(Qt::CTRL | Qt::Key_F);
+                                   << "&Vyhľadať jednotky..." << QKeySequence(Qt::CTRL | Qt::Key_F);
         QTest::newRow("ReadAll") << "ReadAll"
-                                 << "Čítať všetky" << QKeySequence(Qt::CTRL | Qt::Key_R);
+                                 << "Čí&tať všetky" << QKeySequence(Qt::CTRL | Qt::Key_R);
         QTest::newRow("WriteAllChanges")
             << "WriteAllChanges"
-            << "Zapísať všetky zmeny" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
+            << "&Zapísať všetky zmeny" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
         QTest::newRow("CompareUnit")
             << "CompareUnit"
-            << "Porovnať s jednotkou" << QKeySequence(Qt::CTRL | Qt::Key_K);
+            << "Po&rovnať s jednotkou" << QKeySequence(Qt::CTRL | Qt::Key_K);
         QTest::newRow("SetForSelected")
             << "SetForSelected"
-            << "Nastaviť pre vybrané..." << QKeySequence(Qt::CTRL | Qt::Key_E);
+            << "&Nastaviť pre vybrané..." << QKeySequence(Qt::CTRL | Qt::Key_E);
     }
 
     // Two commands on one key would leave the key to neither.
@@ -105,6 +107,30 @@ private Q_SLOTS:
                 continue;
             QVERIFY2(!used.contains(action->shortcut()), qPrintable(action->shortcut().toString()));
             used.insert(action->shortcut());
+        }
+    }
+    // Every menu and every item is reached from the keyboard by a letter of its own: Alt and the
+    // menu's letter, then the item's letter.
+    void menusHaveDistinctMnemonics()
+    {
+        TCtrlConfigForm form;
+        const auto mnemonic = [](const QString &text) {
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            return at < 0 || at + 1 >= text.size() ? QChar() : text.at(at + 1).toLower();
+        };
+        QList<QList<QAction *>> menus{form.menuBar()->actions()};
+        for (const QAction *title : form.menuBar()->actions())
+            menus.append(title->menu()->actions());
+        for (const QList<QAction *> &items : menus) {
+            QSet<QChar> used;
+            for (const QAction *item : items) {
+                if (item->isSeparator() || item->text().isEmpty())
+                    continue;
+                const QChar letter = mnemonic(item->text());
+                QVERIFY2(!letter.isNull(), qPrintable(item->text()));
+                QVERIFY2(!used.contains(letter), qPrintable(item->text()));
+                used.insert(letter);
+            }
         }
     }
     void menuHasCaptionsAndShortcuts()
@@ -125,9 +151,9 @@ private Q_SLOTS:
                  QRect(12, 0, 320, 689));
         QCOMPARE(form.findChild<QWidget *>(QStringLiteral("CtrlDataFrame"))->geometry(),
                  QRect(340, 0, 912, 690));
-        QCOMPARE(form.findChild<QMenu *>(QStringLiteral("File"))->title(), QStringLiteral("Súbor"));
+        QCOMPARE(form.findChild<QMenu *>(QStringLiteral("File"))->title(), QStringLiteral("&Súbor"));
         QCOMPARE(form.findChild<QMenu *>(QStringLiteral("Help"))->title(),
-                 QStringLiteral("Pomocník"));
+                 QStringLiteral("&Pomocník"));
         QCOMPARE(form.font().pixelSize(), 11);
     }
 
