@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -120,6 +121,16 @@ void TCtrlConfigForm::OnCreate()
     // Which selection "Nastaviť pre vybrané..." takes: the one the user worked with last.
     connect(ControllersFrame, &TControllersFrame::SelectionUsed, this,
             [this] { selectionFromTable = false; });
+    // F6 goes between the list and the shown page's first field, as it goes between the panes of
+    // a window elsewhere: the list's own Tab order is long.
+    auto *switchPane = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    switchPane->setObjectName(QStringLiteral("SwitchPane"));
+    connect(switchPane, &QShortcut::activated, this, [this] {
+        if (ControllersFrame->isAncestorOf(QApplication::focusWidget()))
+            CtrlDataFrame->FocusFirstField();
+        else
+            ControllersFrame->FocusList();
+    });
     focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!now)
             return;
@@ -241,8 +252,8 @@ void TCtrlConfigForm::BuildMenu()
 
     Help = menuBar()->addMenu(QStringLiteral("&Pomocník"));
     Help->setObjectName(QStringLiteral("Help"));
-    About =
-        Help->addAction(QStringLiteral("&O programe"), this, &TCtrlConfigForm::OnMenuHelpAboutClick);
+    About = Help->addAction(QStringLiteral("&O programe"), this,
+                            &TCtrlConfigForm::OnMenuHelpAboutClick);
     About->setObjectName(QStringLiteral("About"));
 }
 

@@ -63,6 +63,15 @@ TCtrlDataFrame::TCtrlDataFrame(QWidget *parent)
     ButtonWrite->setGeometry(501, 657, 75, 25);
     ButtonWrite->setEnabled(false);
     ButtonWrite->raise();
+    // The pages were put in after the buttons were made: Tab reaches the page's fields first.
+    QWidget *lastOfPages = nullptr;
+    for (QWidget *w = loggerPage->nextInFocusChain(); loggerPage->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus)
+            lastOfPages = w;
+    setTabOrder(lastOfPages, ButtonResetTables);
+    setTabOrder(ButtonResetTables, ButtonRead);
+    setTabOrder(ButtonRead, ButtonWrite);
 
     // Ctrl+Tab and Ctrl+PgUp/PgDn switch pages without moving the focus out of an edit.
     PageControl->installEventFilter(this);
@@ -114,6 +123,13 @@ void TCtrlDataFrame::RefreshPage()
 {
     if (EditorPage *page = ActivePage())
         page->ShowPage();
+}
+
+void TCtrlDataFrame::FocusFirstField()
+{
+    if (EditorPage *page = ActivePage())
+        if (QWidget *field = page->FirstField())
+            field->setFocus(Qt::TabFocusReason);
 }
 
 void TCtrlDataFrame::BeginPageShow(EditorSection section)

@@ -37,6 +37,8 @@ public:
 
     void Attach(ControllerListPort *listFrame, SiteModel *site);
     void RefreshPage();
+    // Puts the focus into the shown page, at its first field.
+    void FocusFirstField();
 
     void JobStarted() override;
     void JobFinished(const JobOutcome &outcome) override;

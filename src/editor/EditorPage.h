@@ -21,6 +21,15 @@ public:
     EditorSection PageSection() const { return section; }
     // The page's show handler: runs the frame's common steps and fills the page.
     virtual void ShowPage() = 0;
+    // The control the page's Tab order starts at: the first one a user can type into or press.
+    QWidget *FirstField() const
+    {
+        for (QWidget *w = nextInFocusChain(); w != this && isAncestorOf(w);
+             w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this))
+                return w;
+        return nullptr;
+    }
 
 protected:
     TCtrlDataFrame &frame;

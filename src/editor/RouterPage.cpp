@@ -108,6 +108,13 @@ RouterPage::RouterPage(TCtrlDataFrame &frame, QWidget *parent)
         frame.DestinationChecks.append(check);
     }
 
+    // Tab goes as the page reads: down the units' column, the route table, then its destinations.
+    QList<QWidget *> order(frame.UnitCombos.begin(), frame.UnitCombos.end());
+    order.append(ListBoxRouteTable);
+    order.append(QList<QWidget *>(frame.DestinationChecks.begin(), frame.DestinationChecks.end()));
+    for (qsizetype at = 1; at < order.size(); ++at)
+        setTabOrder(order[at - 1], order[at]);
+
     connect(ListBoxRouteTable, &QListWidget::currentRowChanged, this,
             &RouterPage::OnListBoxRouteTableClick);
 }

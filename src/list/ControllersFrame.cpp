@@ -450,3 +450,8 @@ void TControllersFrame::OnButtonLumivorLogViewerClick()
 {
     companions.OpenLogViewer();
 }
+
+void TControllersFrame::FocusList()
+{
+    ListBoxControllerList->setFocus(Qt::ShortcutFocusReason);
+}

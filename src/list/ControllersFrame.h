@@ -38,6 +38,7 @@ public:
 
     // Makes the unit of the line current, as a click on the line does.
     void SelectUnit(int line);
+    void FocusList();
     // The current line: the unit the editor shows.
     int SelectedLine() const;
     // Every selected line (several with Ctrl and Shift), in order; the current line when none is.

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSpontaneKeyEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +145,51 @@ private Q_SLOTS:
         QTEST(action->shortcut(), "shortcut");
     }
 
+    void keyboardReachesPageFields_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("firstField");
+        QTest::newRow("addresses") << 0 << "EditLocation";
+        QTest::newRow("routing") << 1 << "ComboBox1CU";
+        QTest::newRow("clock") << 2 << "RadioGroupDateTime";
+        QTest::newRow("logging") << 3 << "CheckBoxActive";
+    }
+
+    // From the list one key (F6) reaches the page's first field, and F6 there goes back to the
+    // list; a page's Tab order starts at that field.
+    void keyboardReachesPageFields()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, firstField);
+        TCtrlConfigForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *pages = form.findChild<QTabWidget *>(QStringLiteral("PageControl"));
+        pages->setCurrentIndex(page);
+        QWidget *list = form.findChild<QWidget *>(QStringLiteral("ListBoxControllerList"));
+        list->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+
+        QTest::keyClick(list, Qt::Key_F6);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(
+            focused->objectName() == firstField ||
+                (focused->parentWidget() && focused->parentWidget()->objectName() == firstField),
+            qPrintable(focused->objectName()));
+        QTest::keyClick(focused, Qt::Key_F6);
+        QCOMPARE(QApplication::focusWidget(), list);
+
+        pages->tabBar()->setFocus();
+        QTest::keyClick(pages->tabBar(), Qt::Key_Tab);
+        focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(
+            focused->objectName() == firstField ||
+                (focused->parentWidget() && focused->parentWidget()->objectName() == firstField),
+            qPrintable(focused->objectName()));
+    }
+
     void windowLayout()
     {
         TCtrlConfigForm form;
@@ -151,7 +198,8 @@ private Q_SLOTS:
                  QRect(12, 0, 320, 689));
         QCOMPARE(form.findChild<QWidget *>(QStringLiteral("CtrlDataFrame"))->geometry(),
                  QRect(340, 0, 912, 690));
-        QCOMPARE(form.findChild<QMenu *>(QStringLiteral("File"))->title(), QStringLiteral("&Súbor"));
+        QCOMPARE(form.findChild<QMenu *>(QStringLiteral("File"))->title(),
+                 QStringLiteral("&Súbor"));
         QCOMPARE(form.findChild<QMenu *>(QStringLiteral("Help"))->title(),
                  QStringLiteral("&Pomocník"));
         QCOMPARE(form.font().pixelSize(), 11);
