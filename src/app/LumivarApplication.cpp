@@ -1,11 +1,8 @@
 #include "LumivarApplication.h"
 
 #include "MessageBox.h"
+#include "SlovakTexts.h"
 #include "UiFont.h"
-
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <exception>
 
@@ -17,12 +14,7 @@ LumivarApplication::LumivarApplication(int &argc, char **argv) : QApplication(ar
     setApplicationVersion(QStringLiteral(LUMIVAR_FILE_VERSION));
     setFont(UiFont());
 
-    const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
-    QLocale::setDefault(slovak);
-    auto *qtTexts = new QTranslator(this);
-    if (qtTexts->load(slovak, QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qtTexts);
+    InstallSlovakTexts(*this);
 }
 
 bool LumivarApplication::notify(QObject *receiver, QEvent *event)

@@ -1,6 +1,7 @@
 #include "CtrlConfigForm.h"
 #include "LumivarApplication.h"
 #include "SingleInstance.h"
+#include "SlovakTexts.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 int main(int argc, char **argv)
 {
+    UseSlovakDates();
     LumivarApplication app(argc, argv);
 
     QCommandLineParser arguments;

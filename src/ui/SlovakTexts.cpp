@@ -1,0 +1,40 @@
+#include "SlovakTexts.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+
+constexpr const char *LocaleCategories[] = {"LC_CTYPE",      "LC_NUMERIC",  "LC_COLLATE",
+                                            "LC_MONETARY",   "LC_MESSAGES", "LC_PAPER",
+                                            "LC_MEASUREMENT"};
+
+} // namespace
+
+void UseSlovakDates()
+{
+    // LC_ALL would outrank LC_TIME: its value goes to every other category instead.
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty()) {
+        for (const char *category : LocaleCategories)
+            qputenv(category, all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "sk_SK.UTF-8");
+}
+
+void InstallSlovakTexts(QCoreApplication &application)
+{
+    const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
+    QLocale::setDefault(slovak);
+    auto *qtTexts = new QTranslator(&application);
+    if (qtTexts->load(slovak, QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    // Asked first: where both have a text, ours is the newer one.
+    auto *missingTexts = new QTranslator(&application);
+    if (missingTexts->load(QStringLiteral(":/i18n/lumivar_qt_sk.qm")))
+        QCoreApplication::installTranslator(missingTexts);
+}
