@@ -56,7 +56,18 @@ void DescribeWriteCheck(const JobOutcome &outcome, const QString &unitLabel, Job
     }
 }
 
-// The page that shows a wire section, named by the section's progress title.
+// " (Smerovanie správ, položka 14)", or nothing before any item.
+QString Where(const JobOutcome &outcome)
+{
+    if (outcome.section.isEmpty() || outcome.item < 0)
+        return QString();
+    return QStringLiteral(" (%1, položka %2)")
+        .arg(PageOfWireTitle(outcome.section))
+        .arg(outcome.item);
+}
+
+} // namespace
+
 QString PageOfWireTitle(const QString &title)
 {
     using namespace WireSections;
@@ -70,18 +81,6 @@ QString PageOfWireTitle(const QString &title)
         return SectionPageTitle(LoggerSection).toString();
     return title;
 }
-
-// " (Smerovanie správ, položka 14)", or nothing before any item.
-QString Where(const JobOutcome &outcome)
-{
-    if (outcome.section.isEmpty() || outcome.item < 0)
-        return QString();
-    return QStringLiteral(" (%1, položka %2)")
-        .arg(PageOfWireTitle(outcome.section))
-        .arg(outcome.item);
-}
-
-} // namespace
 
 QString OutcomeCause(const JobOutcome &outcome)
 {

@@ -43,6 +43,11 @@ JobOutcomeText DescribeJobOutcome(const JobOutcome &outcome, const QString &unit
 // pages. Empty when the job did all it should.
 QString OutcomeCause(const JobOutcome &outcome);
 
+// The caption of the page that shows a wire section, from the section's progress title
+// ("Nastavenie a synchronizácia hodín" → "Nastavenie dátumu a času"); progress displays name
+// sections by those titles, everything else by their pages.
+QString PageOfWireTitle(const QString &title);
+
 // A failed connect's reason without the unit: "nepodarilo sa pripojiť: spojenie bolo odmietnuté"
 // from LinkClient's "Nepodarilo sa pripojiť k 10.0.0.5:50000: spojenie bolo odmietnuté".
 QString ConnectCause(const QString &connectError, const QString &host, quint16 port);

@@ -122,7 +122,7 @@ QString IncompleteReadText(const JobOutcome &read)
     const QString where =
         read.section.isEmpty() || read.item < 0
             ? QString()
-            : QStringLiteral(" (časť „%1“, položka %2)").arg(read.section).arg(read.item);
+            : QStringLiteral(" (%1, položka %2)").arg(PageOfWireTitle(read.section)).arg(read.item);
     if (read.completed) {
         return UnansweredItemsText(QStringLiteral("jednotka pri čítaní späť"),
                                    read.unansweredItems);
@@ -151,6 +151,15 @@ bool SameAddress(const QString &a, const QString &b)
 unsigned SectionsOfJob(int job)
 {
     return StepsOfJob(job).SectionBits();
+}
+
+EditorSection PageOfWireSection(int wireSection)
+{
+    for (int page = 0; page < EditorSectionCount; ++page) {
+        if (SectionsOfJob(WriteJobOf(EditorSection(page))) & (1u << wireSection))
+            return EditorSection(page);
+    }
+    return AddressesSection;
 }
 
 QList<FieldDifference> CompareUnitRecords(const ControllerRecord &record,

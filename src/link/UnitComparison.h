@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControllerRecord.h"
+#include "EditorSection.h"
 #include "JobObserver.h"
 #include "LinkFrame.h"
 #include "LinkJobs.h"
@@ -23,6 +24,10 @@
 
 // Bit n for wire section n (LinkFrame's section codes).
 unsigned SectionsOfJob(int job);
+
+// The page that shows wire section n (the version goes with the addresses, the unit table with
+// the routes).
+EditorSection PageOfWireSection(int wireSection);
 
 // Every section a write can send.
 inline constexpr unsigned WritableSections = 1u << SectionAddresses | 1u << SectionUnitTable |

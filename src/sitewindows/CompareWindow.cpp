@@ -81,15 +81,6 @@ void TCompareWindow::SetTimeouts(const LinkTimeouts &timeouts)
     compareTimeouts = timeouts;
 }
 
-EditorSection TCompareWindow::PageOfSection(int wireSection)
-{
-    for (int page = 0; page < EditorSectionCount; ++page) {
-        if (SectionsOfJob(WriteJobOf(EditorSection(page))) & (1u << wireSection))
-            return EditorSection(page);
-    }
-    return AddressesSection;
-}
-
 void TCompareWindow::Run()
 {
     if (!ReadUnit())
@@ -201,7 +192,7 @@ void TCompareWindow::Build()
     for (int page = 0; page < EditorSectionCount; ++page) {
         QList<FieldDifference> differences;
         for (const FieldDifference &difference : readBack.differences) {
-            if (PageOfSection(difference.section) == page)
+            if (PageOfWireSection(difference.section) == page)
                 differences << difference;
         }
         if (differences.isEmpty())

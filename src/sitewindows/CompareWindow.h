@@ -37,7 +37,6 @@ public:
     static void SetTimeouts(const LinkTimeouts &timeouts);
 
     // The page that shows the wire section.
-    static EditorSection PageOfSection(int wireSection);
 
     void TakeFromUnit(EditorSection page);
     void WriteToUnit(EditorSection page);

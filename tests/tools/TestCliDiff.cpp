@@ -14,8 +14,8 @@ namespace {
 
 using UnitChange = std::function<void(UnitSimulator &unit)>;
 
-const QString Addresses = QStringLiteral("Adresy ethernet a DALI");
-const QString Logger = QStringLiteral("Nastavenie zaznamenávania");
+const QString Addresses = QStringLiteral("Adresy a verzia");
+const QString Logger = QStringLiteral("Zaznamenávanie príkonu");
 
 } // namespace
 

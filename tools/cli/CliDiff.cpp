@@ -5,6 +5,7 @@
 #include "CliOutput.h"
 #include "CliSiteFile.h"
 #include "ControllersConfig.h"
+#include "EditorSection.h"
 #include "JobOutcomeText.h"
 #include "LinkJob.h"
 #include "ProgressBar.h"
@@ -16,16 +17,6 @@
 #include <memory>
 
 namespace {
-
-QString SectionTitle(int code)
-{
-    const JobSteps steps = StepsOfJob(JobReadAll);
-    for (const WireSection &section : steps.Sections()) {
-        if (section.code == code)
-            return section.title.toString();
-    }
-    return QString();
-}
 
 // The bar a comparison draws: the exchanges of all units against their total, beside the
 // section and item of the first unit still being read.
@@ -135,7 +126,8 @@ int RunDiff(const CliRequest &request)
         QString lines;
         for (const FieldDifference &difference : readBack.differences) {
             lines += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
-                         .arg(QString::number(unit.slot), SectionTitle(difference.section),
+                         .arg(QString::number(unit.slot),
+                              SectionPageTitle(PageOfWireSection(difference.section)).toString(),
                               difference.field, difference.fileValue, difference.unitValue);
         }
         if (!lines.isEmpty()) {
