@@ -479,6 +479,10 @@ void TCtrlConfigForm::OnMenuUnitsSetForSelectedClick()
     const QList<int> slots =
         fromTable ? siteTable->SelectedSlots() : ControllersFrame->SelectedLines();
     QWidget *over = fromTable ? static_cast<QWidget *>(siteTable) : this;
-    if (SetForSelectedUnits(*site, slots, site->Store().CurrentIndex(), over) > 0)
+    // Over the table the result is said under it: the changed rows show it already.
+    std::function<void(const QString &)> tell;
+    if (fromTable)
+        tell = [this](const QString &text) { siteTable->ShowResult(text); };
+    if (SetForSelectedUnits(*site, slots, site->Store().CurrentIndex(), over, tell) > 0)
         CtrlDataFrame->RefreshPage();
 }

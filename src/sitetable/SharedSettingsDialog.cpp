@@ -553,7 +553,8 @@ void SharedSettingsDialog::accept()
     QDialog::accept();
 }
 
-int SetForSelectedUnits(SiteModel &site, const QList<int> &slots, int shownSlot, QWidget *parent)
+int SetForSelectedUnits(SiteModel &site, const QList<int> &slots, int shownSlot, QWidget *parent,
+                        const std::function<void(const QString &)> &tell)
 {
     QList<int> units;
     QStringList names;
@@ -576,6 +577,10 @@ int SetForSelectedUnits(SiteModel &site, const QList<int> &slots, int shownSlot,
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     const QList<int> changed = SetInUnits(site, units, dialog.Settings());
-    ShowInfoMessage(UnitsChangedMessage(int(changed.size())));
+    const QString result = UnitsChangedMessage(int(changed.size()));
+    if (tell)
+        tell(result);
+    else
+        ShowInfoMessage(result);
     return int(changed.size());
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -96,7 +97,9 @@ private:
 
 // "Nastaviť pre vybrané...": asks for the settings in the dialog (starting from the unit of
 // `shownSlot` when it is among the units, else from the first) and sets the ticked ones in the
-// units of `slots`, telling the user how many changed. Slots without a unit are left out; with
+// units of `slots`, telling the user how many changed (through `tell` when given, else in a
+// message). Slots without a unit are left out; with
 // none at all the user is told to select some. The site is held while the dialog is open. Returns
 // the number of units changed, or -1 when nothing was set (no unit, or the dialog cancelled).
-int SetForSelectedUnits(SiteModel &site, const QList<int> &slots, int shownSlot, QWidget *parent);
+int SetForSelectedUnits(SiteModel &site, const QList<int> &slots, int shownSlot, QWidget *parent,
+                        const std::function<void(const QString &)> &tell = {});

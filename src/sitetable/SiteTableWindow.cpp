@@ -45,7 +45,7 @@ constexpr ColumnWidth Widths[] = {
 SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
     : QWidget(parent, Qt::Window), model(new SiteTableModel(site, this)),
       sorted(new QSortFilterProxyModel(this)), TableSite(new QTableView(this)),
-      LabelTableCount(new QLabel(this)),
+      LabelTableCount(new QLabel(this)), LabelTableResult(new QLabel(this)),
       ButtonSetForSelected(new QPushButton(QStringLiteral("Nastaviť pre vybrané..."), this)),
       ButtonCloseTable(new QPushButton(QStringLiteral("Zavrieť"), this)),
       ContextSetForSelected(new QAction(QStringLiteral("Nastaviť pre vybrané..."), this)),
@@ -90,6 +90,9 @@ SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
     TableSite->installEventFilter(this);
 
     LabelTableCount->setObjectName(QStringLiteral("LabelTableCount"));
+    LabelTableResult->setObjectName(QStringLiteral("LabelTableResult"));
+    LabelTableResult->setWordWrap(true);
+    LabelTableResult->hide();
     ButtonSetForSelected->setObjectName(QStringLiteral("ButtonSetForSelected"));
     ButtonCloseTable->setObjectName(QStringLiteral("ButtonCloseTable"));
     ContextSetForSelected->setObjectName(QStringLiteral("ContextSetForSelected"));
@@ -101,6 +104,7 @@ SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
     buttons->addWidget(ButtonCloseTable);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TableSite, 1);
+    layout->addWidget(LabelTableResult);
     layout->addLayout(buttons);
 
     connect(TableSite, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
@@ -196,6 +200,12 @@ void SiteTableWindow::ShowCount()
     const int selected = int(TableSite->selectionModel()->selectedRows().size());
     LabelTableCount->setText(
         QStringLiteral("Riadiace jednotky: %1, vybrané: %2").arg(model->rowCount()).arg(selected));
+}
+
+void SiteTableWindow::ShowResult(const QString &text)
+{
+    LabelTableResult->setText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    LabelTableResult->setVisible(!text.isEmpty());
 }
 
 void SiteTableWindow::EnableCommands()

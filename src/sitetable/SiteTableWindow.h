@@ -33,6 +33,8 @@ public:
     void SelectSlots(const QList<int> &slots);
 
     void SetLocked(bool locked);
+    // What the last command over the selection did, said under the table with nothing to confirm.
+    void ShowResult(const QString &text);
     bool IsLocked() const { return locked; }
 
     QTableView *Table() const { return TableSite; }
@@ -60,6 +62,7 @@ private:
     QSortFilterProxyModel *sorted;
     QTableView *TableSite;
     QLabel *LabelTableCount;
+    QLabel *LabelTableResult;
     QPushButton *ButtonSetForSelected;
     QPushButton *ButtonCloseTable;
     QAction *ContextSetForSelected;

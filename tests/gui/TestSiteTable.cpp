@@ -176,11 +176,15 @@ private Q_SLOTS:
             QVERIFY(!In<QCheckBox>(dialog, "ChangeMask")->isChecked());
             QTest::mouseClick(In<QPushButton>(dialog, "ButtonOk"), Qt::LeftButton);
         });
+        const qsizetype asked = TErrorDlg::AnsweredQuestions().size();
         QTest::mouseClick(table->findChild<QPushButton *>("ButtonSetForSelected"), Qt::LeftButton);
         QVERIFY(driven);
-        QCOMPARE(TErrorDlg::LastQuestion()->caption, QStringLiteral("Správa"));
-        QCOMPARE(TErrorDlg::LastQuestion()->lines.value(0),
-                 QStringLiteral("Nastavenia sa zmenili v 3 riadiacich jednotkách."));
+        // Said under the table, nothing to confirm.
+        QCOMPARE(TErrorDlg::AnsweredQuestions().size(), asked);
+        QVERIFY(
+            table->findChild<QLabel *>("LabelTableResult")
+                ->text()
+                .startsWith(QStringLiteral("Nastavenia sa zmenili v 3 riadiacich jednotkách.")));
         QCOMPARE(Column(table, SiteTableModel::NtpServerColumn),
                  QStringList({"ntp.lumivar.sk", "ntp.lumivar.sk", "ntp.lumivar.sk"}));
         QCOMPARE(Column(table, SiteTableModel::TimeZoneColumn),
