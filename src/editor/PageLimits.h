@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TimeZoneText.h"
+#include "FieldLimits.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,14 +34,13 @@ template <std::size_t N> QStringList Items(const std::array<QStringView, N> &nam
 // "Nastavenie dátumu a času": typing stops here, two characters short of what a unit keeps.
 inline constexpr int NtpServerTypingLimit = 30;
 // The years a summer-time rule may be limited to ("Každý rok" is 0).
-inline constexpr int FirstDLYear = 2015;
-inline constexpr int LastDLYear = 2100;
+inline constexpr int FirstDLYear = int(FieldLimits::FirstRuleYear);
+inline constexpr int LastDLYear = int(FieldLimits::LastRuleYear);
 // Minutes of the time zone and of the rules are chosen in these steps.
-inline constexpr int MinuteStep = TimeZoneMinuteStep;
-static_assert(MinuteStep == 5);
+inline constexpr int MinuteStep = int(FieldLimits::MinuteStep);
 
 // "Zaznamenávanie príkonu": a luminaire's power is a whole number up to this.
-inline constexpr quint32 HighestPower = 65535;
+inline constexpr quint32 HighestPower = FieldLimits::HighestPower;
 
 inline QString PowerMissing()
 {

@@ -2,6 +2,7 @@
 
 #include "CcfElements.h"
 #include "ControllersConfig.h"
+#include "FieldLimits.h"
 #include "IpAddressText.h"
 #include "LinkCatalogue.h"
 #include "RouteSource.h"
@@ -44,13 +45,10 @@ struct FieldRule
     QStringView what = {};
 };
 
-// The years the clock page's year edit takes.
-constexpr quint32 FirstRuleYear = 2015;
-constexpr quint32 LastRuleYear = 2100;
-// The clock page's minute boxes (the time zone's and the rules') step by 5 minutes.
-constexpr quint32 RuleMinuteStep = 5;
-// The logger page's power edits.
-constexpr quint32 HighestPower = 65535;
+using FieldLimits::FirstRuleYear;
+using FieldLimits::HighestPower;
+using FieldLimits::LastRuleYear;
+constexpr quint32 RuleMinuteStep = FieldLimits::MinuteStep;
 
 constexpr FieldRule NumberRule(int row, quint32 least, quint32 most, QStringView what,
                                quint32 step = 1)
