@@ -4,12 +4,18 @@
 #include "CompareWindow.h"
 #include "ControllersConfig.h"
 #include "SiteJobs.h"
+#include "SiteTableWindow.h"
+#include "SlovakTexts.h"
 #include "UnitSimulator.h"
 #include "WindowDriver.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -18,7 +24,9 @@
 
 int main(int argc, char **argv)
 {
+    UseSlovakDates();
     QApplication app(argc, argv);
+    InstallSlovakTexts(app);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
 
@@ -102,6 +110,43 @@ int main(int argc, char **argv)
     if (!save(units, "units-menu"))
         return 1;
     units->hide();
+
+    // The site table with every unit selected, and the settings they are to share.
+    window.Find<QAction>("SiteTable")->trigger();
+    auto *table = window.Form().findChild<SiteTableWindow *>(QStringLiteral("SiteTableWindow"));
+    if (!table)
+        return 1;
+    table->resize(1360, 260);
+    table->Table()->setFocus();
+    table->Table()->selectAll();
+    QTest::qWait(100);
+    if (!save(table, "site-table"))
+        return 1;
+    bool dialogSaved = false;
+    QTimer::singleShot(200, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() != QLatin1String("SharedSettingsDialog") ||
+                !widget->isVisible())
+                continue;
+            auto *server = widget->findChild<QLineEdit *>(QStringLiteral("ValueNtpServer"));
+            server->setFocus();
+            server->selectAll();
+            QTest::keyClicks(server, QStringLiteral("ntp.lumivar.sk"));
+            widget->findChild<QComboBox *>(QStringLiteral("ValueTimeZoneHour"))->setCurrentIndex(2);
+            Q_EMIT widget->findChild<QComboBox *>(QStringLiteral("ValueTimeZoneHour"))
+                ->activated(2);
+            QTest::qWait(100);
+            dialogSaved = save(widget, "set-for-selected");
+            static_cast<QDialog *>(widget)->accept();
+        }
+    });
+    table->findChild<QPushButton *>(QStringLiteral("ButtonSetForSelected"))->click();
+    if (!dialogSaved)
+        return 1;
+    QTest::qWait(100);
+    if (!save(table, "site-table-set"))
+        return 1;
+    table->close();
 
     // The first unit's mask changed in the unit behind the program's back.
     unit.Unit().set_mask(QStringLiteral("255.255.0.0"));
