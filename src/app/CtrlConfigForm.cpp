@@ -393,12 +393,19 @@ void TCtrlConfigForm::OnMenuUnitsFindClick()
 {
     if (!EntryEdit::CommitFocusedEdit())
         return;
-    TScanDialog dialog(*site, this);
-    connect(&dialog, &TScanDialog::UnitsAdded, this, [this](const QList<int> &slots) {
-        if (!slots.isEmpty())
-            ControllersFrame->SelectUnit(slots.constFirst());
-    });
-    dialog.exec();
+    QList<int> added;
+    {
+        TScanDialog dialog(*site, this);
+        connect(&dialog, &TScanDialog::UnitsAdded, this, [this, &added](const QList<int> &slots) {
+            if (!slots.isEmpty())
+                ControllersFrame->SelectUnit(slots.constFirst());
+            added << slots;
+        });
+        dialog.exec();
+    }
+    // A found unit is in the list with its name and addresses only: its configuration is read
+    // next, before anyone edits or writes it. It has nothing unwritten that a read could replace.
+    siteJobs->ReadUnits(added);
 }
 
 void TCtrlConfigForm::OnMenuUnitsReadAllClick()

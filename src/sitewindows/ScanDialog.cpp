@@ -12,6 +12,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkInterface>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -112,6 +113,27 @@ TScanDialog::TScanDialog(SiteModel &site, QWidget *parent)
 
 TScanDialog::~TScanDialog() = default;
 
+namespace {
+
+// The computer's first IPv4 address on a network that is up, loopback aside; empty without one.
+QString OwnNetworkAddress()
+{
+    for (const QNetworkInterface &face : QNetworkInterface::allInterfaces()) {
+        const auto flags = face.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) ||
+            !flags.testFlag(QNetworkInterface::IsRunning) ||
+            flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : face.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                return entry.ip().toString();
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
 void TScanDialog::SuggestRange()
 {
     QString network = QStringLiteral("192.168.1");
@@ -124,6 +146,9 @@ void TScanDialog::SuggestRange()
     if (used >= 0) {
         const QString address = site.Record(used).ip_address.Text();
         network = address.left(address.lastIndexOf(u'.'));
+    } else if (const QString own = OwnNetworkAddress(); !own.isEmpty()) {
+        // An empty list: the units are most likely on the computer's own network.
+        network = own.left(own.lastIndexOf(u'.'));
     }
     EditFrom->setText(network + QStringLiteral(".1"));
     EditTo->setText(network + QStringLiteral(".254"));
@@ -232,6 +257,8 @@ void TScanDialog::OnButtonAddSelectedClick()
         Q_EMIT UnitsAdded(added);
     // Said in the dialog, which stays open: nothing to confirm.
     QString message = QStringLiteral("Pridané riadiace jednotky: %1.").arg(added.size());
+    if (!added.isEmpty())
+        message += u' ' + QStringLiteral("Ich konfigurácia sa prečíta po zatvorení okna.");
     if (!noRoom.isEmpty()) {
         QStringList left;
         for (const NewUnit &unit : noRoom)

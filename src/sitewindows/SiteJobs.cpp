@@ -27,6 +27,11 @@ bool TSiteJobs::ReadAll()
     return Start(Kind::Read);
 }
 
+bool TSiteJobs::ReadUnits(const QList<int> &slots)
+{
+    return !slots.isEmpty() && Start(Kind::Read, slots);
+}
+
 bool TSiteJobs::WriteAllChanges()
 {
     return Start(Kind::Write);
@@ -43,7 +48,7 @@ void TSiteJobs::Stop()
         batch->Stop();
 }
 
-bool TSiteJobs::Start(Kind what)
+bool TSiteJobs::Start(Kind what, const QList<int> &only)
 {
     if (!EntryEdit::CommitFocusedEdit() || batch || worker->IsBusy())
         return false;
@@ -52,7 +57,7 @@ bool TSiteJobs::Start(Kind what)
     QList<QString> names;
     for (int slot = 0; slot < SiteModel::SlotCount; ++slot) {
         const ControllerRecord &record = site->Record(slot);
-        if (!site->HoldsUnit(slot))
+        if (!site->HoldsUnit(slot) || (!only.isEmpty() && !only.contains(slot)))
             continue;
         BatchUnit unit{slot, record.ip_address.Text(), record.ip_port, {}};
         if (what == Kind::Read) {

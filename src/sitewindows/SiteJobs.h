@@ -27,6 +27,8 @@ public:
 
     // False when nothing started (a refused edit, the worker busy, no unit to work on).
     bool ReadAll();
+    // Reads the units of these slots only (units just added from a search).
+    bool ReadUnits(const QList<int> &slots);
     bool WriteAllChanges();
     bool SetComputerTimeInAll();
 
@@ -48,7 +50,7 @@ private:
         Write,
         ClockNow
     };
-    bool Start(Kind kind);
+    bool Start(Kind kind, const QList<int> &only = {});
     void OnFinished();
 
     TControllersFrame *list;

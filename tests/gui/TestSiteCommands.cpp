@@ -461,7 +461,8 @@ private Q_SLOTS:
                               Qt::LeftButton);
             QCOMPARE(Column(found, 5), QStringList({"pridaná", "áno", ""}));
             QCOMPARE(dialog->findChild<QLabel *>("LabelScanState")->text(),
-                     QStringLiteral("Pridané riadiace jednotky: 1."));
+                     QStringLiteral("Pridané riadiace jednotky: 1. Ich konfigurácia sa prečíta "
+                                    "po zatvorení okna."));
             // The columns fit the dialog: no scrolling sideways to see "V zozname".
             QVERIFY(!found->horizontalScrollBar()->isVisible());
             dialog->findChild<QPushButton *>("ButtonClose")->click();
@@ -469,6 +470,12 @@ private Q_SLOTS:
         });
         w.Find<QAction>("FindUnits")->trigger();
         QVERIFY(driven);
+        // The added unit, and only it, is read as the dialog closes.
+        QVERIFY(w.Form().SiteJobs().IsRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Form().SiteJobs().IsRunning(), 20000);
+        QCOMPARE(w.Site().State(1).lastJob.job, int(JobReadAll));
+        QVERIFY(!w.Site().State(1).lastJob.failed);
+        QVERIFY(!w.Site().State(0).lastJob.IsKnown());
 
         const ControllerRecord &added = w.Store().Record(1);
         QCOMPARE(added.ip_address.Text(), QStringLiteral("127.0.0.1"));
