@@ -84,9 +84,10 @@ void RoutingMapWindow::showEvent(QShowEvent *event)
 
 void RoutingMapWindow::Follow()
 {
-    // A job's replies change a record one item at a time; most of them change no arrow and no
-    // box, and the map is laid out again only when something it shows changed.
-    if (!isVisible() && !shown)
+    // A hidden map catches up when it is shown again. A job's replies change a record one item
+    // at a time; most of them change no arrow and no box, and the map is laid out again only
+    // when something it shows changed.
+    if (!isVisible())
         return;
     RoutingGraph now = BuildRoutingGraph(site.Store());
     if (shown && now == graph)
