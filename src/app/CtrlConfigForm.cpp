@@ -249,6 +249,9 @@ void TCtrlConfigForm::BuildMenu()
                                       &TCtrlConfigForm::OnMenuUnitsSetForSelectedClick);
     SetForSelected->setObjectName(QStringLiteral("SetForSelected"));
     SetForSelected->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    RoutingMapCommand = Units->addAction(QStringLiteral("&Mapa smerovania"), this,
+                                         &TCtrlConfigForm::OnMenuUnitsRoutingMapClick);
+    RoutingMapCommand->setObjectName(QStringLiteral("RoutingMap"));
 
     Help = menuBar()->addMenu(QStringLiteral("&Pomocník"));
     Help->setObjectName(QStringLiteral("Help"));
@@ -467,6 +470,19 @@ void TCtrlConfigForm::OnMenuUnitsSiteTableClick()
     siteTable->show();
     siteTable->raise();
     siteTable->activateWindow();
+}
+
+void TCtrlConfigForm::OnMenuUnitsRoutingMapClick()
+{
+    if (!routingMap) {
+        routingMap = new RoutingMapWindow(*site, this);
+        // A click on a unit's box shows it as a row of the table does.
+        connect(routingMap, &RoutingMapWindow::UnitChosen, this,
+                &TCtrlConfigForm::OnSiteTableUnitChosen);
+    }
+    routingMap->show();
+    routingMap->raise();
+    routingMap->activateWindow();
 }
 
 void TCtrlConfigForm::OnSiteTableUnitChosen(int slot)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RoutingMapWindow.h"
 #include "SiteTableWindow.h"
 
 #include <QMainWindow>
@@ -63,6 +64,8 @@ public:
     // "Nastaviť pre vybrané...": on the rows selected in the table when the user last worked
     // there, else on the lines selected in the list.
     void OnMenuUnitsSetForSelectedClick();
+    // "Mapa smerovania": shows the site's routing map, made on first use.
+    void OnMenuUnitsRoutingMapClick();
     void OnMenuHelpAboutClick();
 
     bool IsMouseInside() const { return MouseInside; }
@@ -71,6 +74,8 @@ public:
     TSiteJobs &SiteJobs() const { return *siteJobs; }
     // The site's table when it has been opened.
     SiteTableWindow *SiteTable() const { return siteTable; }
+    // The routing map when it has been opened.
+    RoutingMapWindow *RoutingMap() const { return routingMap; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -106,6 +111,7 @@ private:
     QAction *CompareUnit;
     QAction *SiteTableCommand;
     QAction *SetForSelected;
+    QAction *RoutingMapCommand;
     QMenu *Help;
     QAction *Open;
     QAction *Save;
@@ -127,6 +133,7 @@ private:
     bool closeWhenJobEnds = false;
     bool jobRunning = false;
     QPointer<SiteTableWindow> siteTable;
+    QPointer<RoutingMapWindow> routingMap;
     // The table's selection was the one the user worked with last (not the list's).
     bool selectionFromTable = false;
     QMetaObject::Connection focusWatch;

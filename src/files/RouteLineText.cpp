@@ -2,22 +2,24 @@
 
 #include <ControllerRecord.h>
 
+QString RouteSourceName(int source)
+{
+    if (source >= RouteSource::FirstController)
+        return QString::asprintf("C %02d", source - RouteSource::FirstController);
+    if (source >= RouteSource::FirstLuminaire)
+        return QString::asprintf("A %02d", source - RouteSource::FirstLuminaire);
+    if (source >= RouteSource::FirstGroup)
+        return QString::asprintf("GA %02d", source - RouteSource::FirstGroup);
+    return QStringLiteral("A ALL");
+}
+
 QString RouteLineText(const ControllerRecord &unit, int source, bool printed)
 {
-    QString line;
+    // The names end in one column in the list form and start in one in the printed form, so
+    // that the destination columns line up either way.
+    const QString name = RouteSourceName(source);
+    QString line = printed ? name.leftJustified(7) : name.rightJustified(8) + QStringLiteral("   ");
     line.reserve(RouteLineListLength);
-    if (source >= RouteSource::FirstController) {
-        const int n = source - RouteSource::FirstController;
-        line = printed ? QString::asprintf("C %02d   ", n) : QString::asprintf("    C %02d   ", n);
-    } else if (source >= RouteSource::FirstLuminaire) {
-        const int n = source - RouteSource::FirstLuminaire;
-        line = printed ? QString::asprintf("A %02d   ", n) : QString::asprintf("    A %02d   ", n);
-    } else if (source >= RouteSource::FirstGroup) {
-        const int n = source - RouteSource::FirstGroup;
-        line = printed ? QString::asprintf("GA %02d  ", n) : QString::asprintf("   GA %02d   ", n);
-    } else {
-        line = printed ? QStringLiteral("A ALL  ") : QStringLiteral("   A ALL   ");
-    }
 
     const quint16 destinations = unit.router_routes[source < 0 ? 0 : source];
     for (int bit = 0; bit < 16; ++bit)

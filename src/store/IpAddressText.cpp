@@ -17,6 +17,15 @@ quint32 PackedIp(QStringView text)
     return result | (accumulator << 24);
 }
 
+QString IpTextOfPacked(quint32 packed)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(packed & 0xFFu)
+        .arg(packed >> 8 & 0xFFu)
+        .arg(packed >> 16 & 0xFFu)
+        .arg(packed >> 24);
+}
+
 bool IsValidIpText(QStringView text)
 {
     if (text.isEmpty())

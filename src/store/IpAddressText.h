@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -8,6 +9,8 @@
 // numbers above 255 spill into the neighbouring bytes, as the units compute it; the last number
 // always goes to the top byte.
 quint32 PackedIp(QStringView text);
+// The dotted text of a packed address: four numbers, the lowest byte first.
+QString IpTextOfPacked(quint32 packed);
 
 // Empty, or exactly four groups of decimal digits with values up to 255, at most 15 characters.
 bool IsValidIpText(QStringView text);

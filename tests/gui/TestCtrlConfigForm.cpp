@@ -97,6 +97,8 @@ private Q_SLOTS:
         QTest::newRow("SetForSelected")
             << "SetForSelected"
             << "&Nastaviť pre vybrané..." << QKeySequence(Qt::CTRL | Qt::Key_E);
+        QTest::newRow("RoutingMap") << "RoutingMap"
+                                    << "&Mapa smerovania" << QKeySequence();
     }
 
     // Two commands on one key would leave the key to neither.

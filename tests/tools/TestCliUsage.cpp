@@ -257,7 +257,7 @@ void TestCliUsage::helpOnEveryCommand_data()
     QTest::newRow("program") << QStringList{QStringLiteral("--help")}
                              << "Použitie: lumivar-cli PRÍKAZ";
     for (const char *command : {"read", "write", "diff", "erase-log", "report", "list", "scan",
-                                "get", "set", "export", "import"}) {
+                                "get", "set", "export", "import", "map"}) {
         QTest::newRow(command)
             << QStringList{QString::fromLatin1(command), QStringLiteral("-h")}
             << QStringLiteral("Použitie: lumivar-cli %1 ").arg(QString::fromLatin1(command));

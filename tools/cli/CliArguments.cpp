@@ -52,7 +52,7 @@ struct OptionSpec
     QString (*take)(CliRequest &request, const QString &value);
 };
 
-constexpr std::array<OptionSpec, 8> Options = {{
+constexpr std::array<OptionSpec, 11> Options = {{
     {CliOptionHost, u"--host", true,
      [](CliRequest &request, const QString &value) {
          // An empty text passes the address check but names no unit.
@@ -118,6 +118,27 @@ constexpr std::array<OptionSpec, 8> Options = {{
              return QStringLiteral("voľba --csv potrebuje názov súboru");
          request.hasCsv = true;
          request.csv = value;
+         return QString();
+     }},
+    {CliOptionDot, u"--dot", false,
+     [](CliRequest &request, const QString &) {
+         request.dot = true;
+         return QString();
+     }},
+    {CliOptionSvg, u"--svg", true,
+     [](CliRequest &request, const QString &value) {
+         if (value.isEmpty())
+             return QStringLiteral("voľba --svg potrebuje názov súboru");
+         request.hasSvg = true;
+         request.svg = value;
+         return QString();
+     }},
+    {CliOptionPng, u"--png", true,
+     [](CliRequest &request, const QString &value) {
+         if (value.isEmpty())
+             return QStringLiteral("voľba --png potrebuje názov súboru");
+         request.hasPng = true;
+         request.png = value;
          return QString();
      }},
 }};

@@ -33,6 +33,9 @@ enum CliOption : unsigned
     CliOptionNoVerify = 1u << 5, // --no-verify
     CliOptionAdd = 1u << 6,      // --add SÚBOR.ccf
     CliOptionCsv = 1u << 7,      // --csv VÝSTUP.csv
+    CliOptionDot = 1u << 8,      // --dot
+    CliOptionSvg = 1u << 9,      // --svg VÝSTUP.svg
+    CliOptionPng = 1u << 10,     // --png VÝSTUP.png
 };
 
 struct CliCommandSpec;
@@ -66,7 +69,12 @@ struct CliRequest
     QStringList fields; // get: the fields named; set: the field of each assignment
     QStringList values; // set: the value of each assignment
     bool hasCsv = false;
-    QString csv; // export: the table's file; import: the table read
+    QString csv;      // export: the table's file; import: the table read
+    bool dot = false; // map: the graph's DOT text on stdout
+    bool hasSvg = false;
+    QString svg; // map: the picture as SVG
+    bool hasPng = false;
+    QString png; // map: the picture as PNG
 };
 
 // One command of the tool: how it is typed, what it takes, how it is described and what runs it.

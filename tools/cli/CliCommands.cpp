@@ -5,6 +5,7 @@
 #include "CliFields.h"
 #include "CliFileCommands.h"
 #include "CliHelp.h"
+#include "CliMap.h"
 #include "CliOutput.h"
 #include "CliReadWrite.h"
 #include "CliScan.h"
@@ -106,6 +107,14 @@ constexpr CliCommandSpec Commands[] = {
      .summary = u"vyhľadá jednotky v rozsahu IP adries",
      .help = ScanHelp,
      .run = RunScan},
+    {.name = u"map",
+     .arguments = FileArgument,
+     .options = CliOptionDot | CliOptionSvg | CliOptionPng,
+     .check = CheckMap,
+     .synopsis = u"map SÚBOR.ccf [--dot] [--svg VÝSTUP.svg] [--png VÝSTUP.png]",
+     .summary = u"mapa smerovania správ medzi jednotkami",
+     .help = MapHelp,
+     .run = RunMap},
 };
 
 } // namespace
@@ -132,7 +141,8 @@ int RunCli(const QStringList &arguments)
 
 bool CliNeedsGui(const QStringList &arguments)
 {
-    // Only the PDF drawing needs it.
+    // Only the drawings need it: the report's PDF and the map's pictures.
     const CliRequest request = ParseCliArguments(arguments, Commands);
-    return request.hasPdf && !request.help && request.usageError.isEmpty();
+    return (request.hasPdf || request.hasSvg || request.hasPng) && !request.help &&
+           request.usageError.isEmpty();
 }

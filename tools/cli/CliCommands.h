@@ -13,8 +13,8 @@ enum CliExitCode : int
 };
 
 // Runs the command line (without the program's name) and returns the exit code. Output goes to
-// stdout, errors (one line each) and the progress display to stderr. `report --pdf` needs a
-// QGuiApplication; everything else runs under a QCoreApplication.
+// stdout, errors (one line each) and the progress display to stderr. `report --pdf` and
+// `map --svg`, `--png` need a QGuiApplication; everything else runs under a QCoreApplication.
 int RunCli(const QStringList &arguments);
 
 // Whether the command line draws (and so needs a QGuiApplication).

@@ -313,3 +313,24 @@ QString ImportHelp()
         "chybná tabuľka, odmietnutá hodnota, pozícia bez jednotky alebo súbor, ktorý\n"
         "sa nedá načítať alebo uložiť.\n");
 }
+
+QString MapHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli map SÚBOR.ccf [--dot] [--svg VÝSTUP.svg] [--png VÝSTUP.png]\n"
+        "\n"
+        "Mapa smerovania: komu posiela správy ktorá riadiaca jednotka súboru (každá\n"
+        "pozícia s IP adresou). Každá jednotka je uzol s názvom a vlastnou adresou,\n"
+        "každá použitá položka tabuľky riadiacich jednotiek šípka k jednotke s tou\n"
+        "adresou, označená počtom správ, ktoré jej jednotka posiela (A ALL, GA 00 až\n"
+        "GA 15, A 00 až A 63). Šípka na adresu, ktorú nemá žiadna jednotka súboru,\n"
+        "končí v červenom uzle s touto adresou. Súbor sa nemení.\n"
+        "\n"
+        "  --dot              vypíše mapu v jazyku DOT programu Graphviz\n"
+        "  --svg VÝSTUP.svg   vykreslí mapu ako v okne programu do súboru SVG\n"
+        "  --png VÝSTUP.png   vykreslí mapu ako v okne programu do súboru PNG\n"
+        "  -h, --help         tento popis\n"
+        "\n"
+        "Návratový kód: 0 hotovo, 2 chybné použitie alebo súbor, ktorý sa nedá\n"
+        "načítať alebo zapísať.\n");
+}

@@ -21,3 +21,4 @@ QString GetHelp();
 QString SetHelp();
 QString ExportHelp();
 QString ImportHelp();
+QString MapHelp();

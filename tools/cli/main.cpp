@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    // Only the PDF drawing needs fonts, and so the GUI side of Qt; it never needs a display.
+    // Only the drawings need fonts, and so the GUI side of Qt; they never need a display.
     std::unique_ptr<QCoreApplication> app;
     if (CliNeedsGui(arguments)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
