@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SiteCheckWindow.h"
 #include "SiteTableWindow.h"
 
 #include <QMainWindow>
@@ -63,6 +64,9 @@ public:
     // "Nastaviť pre vybrané...": on the rows selected in the table when the user last worked
     // there, else on the lines selected in the list.
     void OnMenuUnitsSetForSelectedClick();
+    // "Skontrolovať lokalitu": the findings of the site's check in their window, or a message
+    // that there are none.
+    void OnMenuUnitsCheckSiteClick();
     void OnMenuHelpAboutClick();
 
     bool IsMouseInside() const { return MouseInside; }
@@ -71,6 +75,8 @@ public:
     TSiteJobs &SiteJobs() const { return *siteJobs; }
     // The site's table when it has been opened.
     SiteTableWindow *SiteTable() const { return siteTable; }
+    // The window of the site's check when it has been opened.
+    TSiteCheckWindow *SiteCheck() const { return siteCheck; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -92,6 +98,7 @@ private:
     // focus; false when the edit refused it.
     bool CommitEdits();
     void OnSiteTableUnitChosen(int slot);
+    void OnSiteCheckFindingChosen(int slot, const QString &field);
 
     QScrollArea *scrollArea;
     QWidget *clientArea;
@@ -106,6 +113,7 @@ private:
     QAction *CompareUnit;
     QAction *SiteTableCommand;
     QAction *SetForSelected;
+    QAction *CheckSiteCommand;
     QMenu *Help;
     QAction *Open;
     QAction *Save;
@@ -127,6 +135,7 @@ private:
     bool closeWhenJobEnds = false;
     bool jobRunning = false;
     QPointer<SiteTableWindow> siteTable;
+    QPointer<TSiteCheckWindow> siteCheck;
     // The table's selection was the one the user worked with last (not the list's).
     bool selectionFromTable = false;
     QMetaObject::Connection focusWatch;

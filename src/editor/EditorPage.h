@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class TCtrlDataFrame;
+struct UnitField;
 
 // One page of the editor. A page keeps no values of its own: its show handler fills it from the
 // current record, and its controls write back into the record.
@@ -21,6 +22,9 @@ public:
     EditorSection PageSection() const { return section; }
     // The page's show handler: runs the frame's common steps and fills the page.
     virtual void ShowPage() = 0;
+    // The control that shows `field` on this shown page, made ready to take the focus (a route
+    // line selected); nullptr when the page does not show the field.
+    virtual QWidget *FieldControl(const UnitField &field) = 0;
 
 protected:
     TCtrlDataFrame &frame;

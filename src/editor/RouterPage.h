@@ -20,6 +20,7 @@ public:
     explicit RouterPage(TCtrlDataFrame &frame, QWidget *parent = nullptr);
 
     void ShowPage() override { OnRouterPageShow(); }
+    QWidget *FieldControl(const UnitField &field) override;
     void OnRouterPageShow();
     // `item` is the chosen line: 0 the empty line, j+1 slot j.
     void OnComboBoxCUSelect(int entry, int item);
