@@ -15,11 +15,13 @@
 #include "ReportDrawing.h"
 #include "ScanDialog.h"
 #include "SharedSettingsDialog.h"
+#include "SiteCheck.h"
 #include "SiteFileCommands.h"
 #include "SiteJobs.h"
 #include "SiteModel.h"
 #include "SiteTableWindow.h"
 #include "UiFont.h"
+#include "UnitFields.h"
 #include "WheelFocus.h"
 
 #include <QAction>
@@ -145,8 +147,9 @@ void TCtrlConfigForm::OnDestroy()
 {
     // Focus moves while the window's parts go: nothing may look at them any more.
     disconnect(focusWatch);
-    // The table is a view of the site: it goes before the site does.
+    // The table and the check are views of the site: they go before the site does.
     delete siteTable;
+    delete siteCheck;
     // The site's units let go first; their threads copy from the store.
     delete siteJobs;
     siteJobs = nullptr;
@@ -169,6 +172,9 @@ void TCtrlConfigForm::OnJobRunning(bool running)
     EnableUnitCommands();
     if (siteTable)
         siteTable->SetLocked(running);
+    CheckSiteCommand->setEnabled(!running);
+    if (siteCheck)
+        siteCheck->SetJobRunning(running);
     CtrlDataFrame->SetJobRunning(running);
     if (!running && closeWhenJobEnds) {
         closeWhenJobEnds = false;
@@ -249,6 +255,10 @@ void TCtrlConfigForm::BuildMenu()
                                       &TCtrlConfigForm::OnMenuUnitsSetForSelectedClick);
     SetForSelected->setObjectName(QStringLiteral("SetForSelected"));
     SetForSelected->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    Units->addSeparator();
+    CheckSiteCommand = Units->addAction(QStringLiteral("&Skontrolovať lokalitu"), this,
+                                        &TCtrlConfigForm::OnMenuUnitsCheckSiteClick);
+    CheckSiteCommand->setObjectName(QStringLiteral("CheckSite"));
     RoutingMapCommand = Units->addAction(QStringLiteral("&Mapa smerovania"), this,
                                          &TCtrlConfigForm::OnMenuUnitsRoutingMapClick);
     RoutingMapCommand->setObjectName(QStringLiteral("RoutingMap"));
@@ -508,4 +518,38 @@ void TCtrlConfigForm::OnMenuUnitsSetForSelectedClick()
         tell = [this](const QString &text) { siteTable->ShowResult(text); };
     if (SetForSelectedUnits(*site, slots, site->Store().CurrentIndex(), over, tell) > 0)
         CtrlDataFrame->RefreshPage();
+}
+
+void TCtrlConfigForm::OnMenuUnitsCheckSiteClick()
+{
+    // The check reads every record, the current one too, which a job's worker owns.
+    if (jobRunning || !CommitEdits())
+        return;
+    if (CheckSite(site->Store()).isEmpty()) {
+        if (siteCheck)
+            siteCheck->hide();
+        ShowInfoMessage(QStringLiteral("Kontrola lokality nenašla žiadnu chybu ani upozornenie."));
+        return;
+    }
+    if (!siteCheck) {
+        siteCheck = new TSiteCheckWindow(*site, this);
+        connect(siteCheck, &TSiteCheckWindow::FindingChosen, this,
+                &TCtrlConfigForm::OnSiteCheckFindingChosen);
+    }
+    siteCheck->show();
+    siteCheck->Refresh();
+    siteCheck->raise();
+    siteCheck->activateWindow();
+}
+
+void TCtrlConfigForm::OnSiteCheckFindingChosen(int slot, const QString &field)
+{
+    if (jobRunning || !CommitEdits() || !site->HoldsUnit(slot))
+        return;
+    ControllersFrame->SelectUnit(slot);
+    activateWindow();
+    raise();
+    if (const UnitField *unitField = FindUnitField(field);
+        unitField && !CtrlDataFrame->ShowField(*unitField))
+        ControllersFrame->FocusUnitField(*unitField);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RoutingMapWindow.h"
+#include "SiteCheckWindow.h"
 #include "SiteTableWindow.h"
 
 #include <QMainWindow>
@@ -66,6 +67,9 @@ public:
     void OnMenuUnitsSetForSelectedClick();
     // "Mapa smerovania": shows the site's routing map, made on first use.
     void OnMenuUnitsRoutingMapClick();
+    // "Skontrolovať lokalitu": the findings of the site's check in their window, or a message
+    // that there are none.
+    void OnMenuUnitsCheckSiteClick();
     void OnMenuHelpAboutClick();
 
     bool IsMouseInside() const { return MouseInside; }
@@ -76,6 +80,8 @@ public:
     SiteTableWindow *SiteTable() const { return siteTable; }
     // The routing map when it has been opened.
     RoutingMapWindow *RoutingMap() const { return routingMap; }
+    // The window of the site's check when it has been opened.
+    TSiteCheckWindow *SiteCheck() const { return siteCheck; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -97,6 +103,7 @@ private:
     // focus; false when the edit refused it.
     bool CommitEdits();
     void OnSiteTableUnitChosen(int slot);
+    void OnSiteCheckFindingChosen(int slot, const QString &field);
 
     QScrollArea *scrollArea;
     QWidget *clientArea;
@@ -112,6 +119,7 @@ private:
     QAction *SiteTableCommand;
     QAction *SetForSelected;
     QAction *RoutingMapCommand;
+    QAction *CheckSiteCommand;
     QMenu *Help;
     QAction *Open;
     QAction *Save;
@@ -134,6 +142,7 @@ private:
     bool jobRunning = false;
     QPointer<SiteTableWindow> siteTable;
     QPointer<RoutingMapWindow> routingMap;
+    QPointer<TSiteCheckWindow> siteCheck;
     // The table's selection was the one the user worked with last (not the list's).
     bool selectionFromTable = false;
     QMetaObject::Connection focusWatch;

@@ -7,6 +7,7 @@
 #include "FirmwareVersion.h"
 #include "FixedLayout.h"
 #include "SiteModel.h"
+#include "UnitFields.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -117,6 +118,17 @@ EntryEdit *AddressPage::AddEdit(const char *name, int x, int y, int width, int m
     connect(edit, &EntryEdit::Entered, this, [this, edit] { frame.OnEditEnter(edit->text()); });
     connect(edit, &QLineEdit::textChanged, &frame, &TCtrlDataFrame::OnChange);
     return edit;
+}
+
+QWidget *AddressPage::FieldControl(const UnitField &field)
+{
+    if (field.row == CcfRowOf(u"location"))
+        return EditLocation;
+    for (int index = 0; index < FieldEdits.size(); ++index) {
+        if (FieldEditPlaces[index].row == field.row)
+            return FieldEdits[index];
+    }
+    return nullptr;
 }
 
 void AddressPage::OnAddressPageShow()

@@ -17,6 +17,7 @@ public:
     explicit AddressPage(TCtrlDataFrame &frame, QWidget *parent = nullptr);
 
     void ShowPage() override { OnAddressPageShow(); }
+    QWidget *FieldControl(const UnitField &field) override;
     void OnAddressPageShow();
     void OnEditLocationExit();
     // Stores edit `index` of FieldEdits into its field, or refuses a value the field cannot hold.

@@ -10,6 +10,7 @@
 #include "RouterPage.h"
 #include "SiteModel.h"
 #include "UiFont.h"
+#include "UnitFields.h"
 #include "VersionInfo.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <optional>
 
 TCtrlDataFrame::TCtrlDataFrame(QWidget *parent)
     : QFrame(parent), PageControl(new QTabWidget(this)),
@@ -257,6 +259,19 @@ bool TCtrlDataFrame::WriteSection(EditorSection section)
         return false;
     PageControl->setCurrentIndex(int(section));
     return WriteShownSection();
+}
+
+bool TCtrlDataFrame::ShowField(const UnitField &field)
+{
+    const std::optional<EditorSection> section = EditorSectionOf(field);
+    if (!section || !EntryEdit::CommitFocusedEdit())
+        return false;
+    PageControl->setCurrentIndex(int(*section));
+    QWidget *control = ActivePage()->FieldControl(field);
+    if (!control)
+        return false;
+    control->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 FileResult TCtrlDataFrame::WriteConfiguration(const QString &path)

@@ -23,6 +23,7 @@ class QTabWidget;
 class QWidget;
 class SiteModel;
 class TControllersConfig;
+struct UnitField;
 
 // The right half of the window: the current unit's configuration on four pages, the command row
 // with "Čítať" and "Zapísať", and the bookkeeping of what was edited but not yet written.
@@ -57,6 +58,9 @@ public:
     // Writes the section of the current unit as "Zapísať" on its page does (the page is shown
     // first); false when no job started.
     bool WriteSection(EditorSection section);
+    // Shows the page of the current unit that holds `field` and puts the focus on its control;
+    // false when no page shows the field.
+    bool ShowField(const UnitField &field);
 
     // Shared handlers of the pages.
     void OnEditEnter(const QString &text) { EntryText = text; }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class TCtrlDataFrame;
+struct UnitField;
 
 // One page of the editor. A page keeps no values of its own: its show handler fills it from the
 // current record, and its controls write back into the record.
@@ -30,6 +31,9 @@ public:
                 return w;
         return nullptr;
     }
+    // The control that shows `field` on this shown page, made ready to take the focus (a route
+    // line selected); nullptr when the page does not show the field.
+    virtual QWidget *FieldControl(const UnitField &field) = 0;
 
 protected:
     TCtrlDataFrame &frame;

@@ -10,6 +10,7 @@
 #include "LinkJob.h"
 #include "MessageBox.h"
 #include "PageLimits.h"
+#include "UnitFields.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -75,6 +76,15 @@ LoggerPage::LoggerPage(TCtrlDataFrame &frame, QWidget *parent)
     connect(ButtonEraseLogData, &QPushButton::clicked, this,
             &LoggerPage::OnButtonEraseLogDataClick);
     frame.SetEraseLogButton(ButtonEraseLogData);
+}
+
+QWidget *LoggerPage::FieldControl(const UnitField &field)
+{
+    if (field.row == CcfRowOf(u"logger/active"))
+        return CheckBoxActive;
+    if (field.row == CcfRowOf(u"logger/max_powers"))
+        return frame.PowerEdits.value(field.item);
+    return nullptr;
 }
 
 EntryEdit *LoggerPage::AddPowerEdit(const QString &name, int x, int y)

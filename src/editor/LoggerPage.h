@@ -18,6 +18,7 @@ public:
     explicit LoggerPage(TCtrlDataFrame &frame, QWidget *parent = nullptr);
 
     void ShowPage() override { OnLoggerPageShow(); }
+    QWidget *FieldControl(const UnitField &field) override;
     void OnLoggerPageShow();
     void OnCheckBoxActiveClick();
     // For the 64 power edits and EditBalastAll.

@@ -6,6 +6,7 @@
 #include "EntryEdit.h"
 #include "FixedLayout.h"
 #include "PageLimits.h"
+#include "UnitFields.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -267,6 +268,51 @@ void RTCPage::BuildSummerTimeGroup()
         auto *colon = AddLabel(this, rule == Rule::Begin ? "LabelDLBColon" : "LabelDLEColon",
                                QStringLiteral(":"), x + 58, 206);
         colon->setFixedWidth(8);
+    }
+}
+
+QWidget *RTCPage::FieldControl(const UnitField &field)
+{
+    struct RuleRow
+    {
+        int row;
+        Rule rule;
+        RulePart part;
+    };
+    static constexpr RuleRow ruleRows[] = {
+        {CcfRowOf(u"date_time/dlt_begin/month"), Rule::Begin, RulePart::Month},
+        {CcfRowOf(u"date_time/dlt_begin/day"), Rule::Begin, RulePart::Day},
+        {CcfRowOf(u"date_time/dlt_begin/weekday"), Rule::Begin, RulePart::WeekDay},
+        {CcfRowOf(u"date_time/dlt_begin/hour"), Rule::Begin, RulePart::Hour},
+        {CcfRowOf(u"date_time/dlt_begin/minute"), Rule::Begin, RulePart::Minute},
+        {CcfRowOf(u"date_time/dlt_end/month"), Rule::End, RulePart::Month},
+        {CcfRowOf(u"date_time/dlt_end/day"), Rule::End, RulePart::Day},
+        {CcfRowOf(u"date_time/dlt_end/weekday"), Rule::End, RulePart::WeekDay},
+        {CcfRowOf(u"date_time/dlt_end/hour"), Rule::End, RulePart::Hour},
+        {CcfRowOf(u"date_time/dlt_end/minute"), Rule::End, RulePart::Minute},
+    };
+    for (const RuleRow &ruleRow : ruleRows) {
+        if (ruleRow.row != field.row)
+            continue;
+        for (const RuleBox &box : std::as_const(ruleBoxes)) {
+            if (box.rule == ruleRow.rule && box.part == ruleRow.part)
+                return box.box;
+        }
+    }
+    switch (field.row) {
+    case CcfRowOf(u"date_time/server_enebled"):
+        return dateTimeModes->button(ModeNtp);
+    case CcfRowOf(u"date_time/server_name"):
+        return EditNTPServer;
+    case CcfRowOf(u"date_time/time_zone"):
+        return ComboBoxPlusMinus;
+    case CcfRowOf(u"date_time/dst_dlt_change"):
+        return CheckBoxAutomaticDLTime;
+    case CcfRowOf(u"date_time/dlt_begin/year"):
+    case CcfRowOf(u"date_time/dlt_end/year"):
+        return EditDLYear;
+    default:
+        return nullptr;
     }
 }
 

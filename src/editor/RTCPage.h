@@ -41,6 +41,7 @@ public:
     explicit RTCPage(TCtrlDataFrame &frame, QWidget *parent = nullptr);
 
     void ShowPage() override { OnRTCPageShow(); }
+    QWidget *FieldControl(const UnitField &field) override;
     void OnRTCPageShow();
     // "Nastaviť čas PC" is chosen: a write sends the computer's date and time.
     bool SetsComputerTime() const;

@@ -6,6 +6,7 @@
 #include "FixedLayout.h"
 #include "IpAddressText.h"
 #include "RouteLineText.h"
+#include "UnitFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,6 +118,23 @@ RouterPage::RouterPage(TCtrlDataFrame &frame, QWidget *parent)
 
     connect(ListBoxRouteTable, &QListWidget::currentRowChanged, this,
             &RouterPage::OnListBoxRouteTableClick);
+}
+
+QWidget *RouterPage::FieldControl(const UnitField &field)
+{
+    switch (field.row) {
+    case CcfRowOf(u"router_address/address"):
+    case CcfRowOf(u"router_address/port"):
+    case CcfRowOf(u"router_address/index"):
+        return frame.UnitCombos.value(field.item);
+    case CcfRowOf(u"router_routes"):
+        if (field.item >= RouteSource::ShownCount)
+            return nullptr;
+        ListBoxRouteTable->setCurrentRow(field.item);
+        return ListBoxRouteTable;
+    default:
+        return nullptr;
+    }
 }
 
 void RouterPage::OnRouterPageShow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorPage.h"
+#include "UnitPort.h"
 
 #include <QtGlobal>
 
@@ -8,10 +9,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
-
-// The port on which control units take messages from other units; every unit-table entry chosen
-// here gets it.
-inline constexpr quint16 UnitMessagePort = 50004;
 
 // "Smerovanie správ": the unit table and the route table.
 class RouterPage final : public EditorPage
@@ -23,6 +20,7 @@ public:
     explicit RouterPage(TCtrlDataFrame &frame, QWidget *parent = nullptr);
 
     void ShowPage() override { OnRouterPageShow(); }
+    QWidget *FieldControl(const UnitField &field) override;
     void OnRouterPageShow();
     // `item` is the chosen line: 0 the empty line, j+1 slot j.
     void OnComboBoxCUSelect(int entry, int item);

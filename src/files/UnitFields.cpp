@@ -438,11 +438,16 @@ FieldValueCheck CheckUnitFieldValue(const ControllerRecord &record, const UnitFi
     const bool text = CcfUnitElements[field.row].kind == CcfKind::Text;
     if ((text ? value : value.trimmed()) == held)
         return Accepted(held);
+    return CheckOfferedValue(record, field, value);
+}
 
+FieldValueCheck CheckOfferedValue(const ControllerRecord &record, const UnitField &field,
+                                  const QString &value)
+{
     const FieldRule &rule = RuleOf(field);
     switch (rule.rule) {
     case ValueRule::Fixed:
-        return CheckFixed(field, held);
+        return CheckFixed(field, UnitFieldText(record, field));
     case ValueRule::Text:
         return CheckText(field, value);
     case ValueRule::Address:
@@ -463,9 +468,6 @@ FieldValueCheck CheckUnitFieldValue(const ControllerRecord &record, const UnitFi
     case ValueRule::RuleYear:
         return CheckRuleYear(rule, value);
     case ValueRule::Route:
-        if (field.item >= RouteSource::ShownCount &&
-            value.trimmed() == UnitFieldText(record, field))
-            return Accepted(value.trimmed());
         return CheckRoute(record, field, value);
     }
     return Refused(QString());

@@ -84,6 +84,10 @@ struct FieldValueCheck
 // that cannot be set, and every other, whether the value is the one it has).
 FieldValueCheck CheckUnitFieldValue(const ControllerRecord &record, const UnitField &field,
                                     const QString &value);
+// The same check without that exception: whether the page offers the value at all (the site's
+// check asks it of the values a unit has).
+FieldValueCheck CheckOfferedValue(const ControllerRecord &record, const UnitField &field,
+                                  const QString &value);
 
 // Setting one field of one unit to a value given as text.
 struct FieldAssignment

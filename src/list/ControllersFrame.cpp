@@ -1,5 +1,6 @@
 #include "ControllersFrame.h"
 
+#include "CcfElements.h"
 #include "ControllersConfig.h"
 #include "CtrlConfigThread.h"
 #include "CtrlDataFrame.h"
@@ -11,6 +12,7 @@
 #include "LinkJob.h"
 #include "MessageBox.h"
 #include "UiFont.h"
+#include "UnitFields.h"
 #include "UnitListModel.h"
 #include "UnitMarks.h"
 #include "UnitPort.h"
@@ -211,6 +213,14 @@ void TControllersFrame::SelectUnit(int line)
         return;
     SelectLine(line);
     OnListBoxControllerListClick();
+}
+
+void TControllersFrame::FocusUnitField(const UnitField &field)
+{
+    if (field.row == CcfRowOf(u"ip_address"))
+        EditIPAddress->setFocus(Qt::OtherFocusReason);
+    else if (field.row == CcfRowOf(u"ip_port"))
+        EditPort->setFocus(Qt::OtherFocusReason);
 }
 
 void TControllersFrame::OnListBoxControllerListClick()

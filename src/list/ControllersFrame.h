@@ -18,6 +18,7 @@ class QListView;
 class QPushButton;
 class TControllersConfig;
 class UnitListModel;
+struct UnitField;
 class TCtrlConfigThread;
 class TCtrlDataFrame;
 
@@ -39,6 +40,9 @@ public:
     // Makes the unit of the line current, as a click on the line does.
     void SelectUnit(int line);
     void FocusList();
+    // Puts the focus on the edit of the address (`ip_address`) or the port (`ip_port`) the
+    // current unit is reached at; other fields are not the list's.
+    void FocusUnitField(const UnitField &field);
     // The current line: the unit the editor shows.
     int SelectedLine() const;
     // Every selected line (several with Ctrl and Shift), in order; the current line when none is.

@@ -7,6 +7,7 @@
 #include "ErrorDlg.h"
 #include "LinkJob.h"
 #include "MessageBox.h"
+#include "SiteCheck.h"
 
 #include <QDateTime>
 
@@ -82,6 +83,24 @@ bool TSiteJobs::Start(Kind what, const QList<int> &only)
                 ? QStringLiteral("Žiadna riadiaca jednotka nemá nezapísané zmeny.")
                 : QStringLiteral("V zozname nie je žiadna riadiaca jednotka s adresou."));
         return false;
+    }
+    if (what == Kind::Write) {
+        // What is wrong in the office is cheaper to mend than on the ladder.
+        const QList<int> faulty = SlotsWithErrors(CheckSite(site->Store()));
+        int written = 0;
+        for (const BatchUnit &unit : std::as_const(batchUnits))
+            written += faulty.contains(unit.slot) ? 1 : 0;
+        if (written > 0) {
+            TErrorDlg question(owner);
+            question.SetMode(TErrorDlg::ModeYesNo);
+            question.AddLine(
+                QStringLiteral("Riadiace jednotky s chybou, ktoré sa majú zapísať: %1.")
+                    .arg(written));
+            question.AddLine(QStringLiteral("Chyby ukáže „Skontrolovať lokalitu“ v ponuke "
+                                            "„Jednotky“. Zapísať aj tak?"));
+            if (question.ShowModal() != TErrorDlg::ResultOk)
+                return false;
+        }
     }
     if (what == Kind::Read) {
         // A read replaces what was edited and not yet written: never without asking.

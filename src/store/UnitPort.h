@@ -7,6 +7,9 @@
 
 // The TCP port a unit is reached on: 1 to 65535 (0 is no port a unit can listen on).
 inline constexpr quint16 DefaultUnitPort = 50000;
+// The port on which control units take messages from other units; every unit-table entry the
+// routing page fills gets it.
+inline constexpr quint16 UnitMessagePort = 50004;
 // What the window says of a port it cannot take.
 inline constexpr QStringView UnitPortRequest =
     u"Zadajte port riadiacej jednotky, číslo od 1 do 65535.";

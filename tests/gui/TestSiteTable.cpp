@@ -209,7 +209,13 @@ private Q_SLOTS:
         QVERIFY(w.Site().IsUnwritten(1, AddressesSection));
         QCOMPARE(w.Line(1).text(), QStringLiteral("Hala 2"));
 
+        // The simulated units send to neighbours that are no units of this site: the check's
+        // question before the write is answered "Áno".
+        TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
         w.Find<QAction>("WriteAllChanges")->trigger();
+        const auto question = TErrorDlg::LastQuestion();
+        QVERIFY(question &&
+                question->lines.value(0).startsWith(QStringLiteral("Riadiace jednotky s chybou")));
         QVERIFY(WaitSiteJob(w));
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(site[i].Unit().server_name(), QStringLiteral("ntp.lumivar.sk"));

@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include "CliArguments.h"
+#include "CliCheck.h"
 #include "CliDiff.h"
 #include "CliFields.h"
 #include "CliFileCommands.h"
@@ -74,6 +75,12 @@ constexpr CliCommandSpec Commands[] = {
      .summary = u"vypíše pozície s IP adresou",
      .help = ListHelp,
      .run = RunList},
+    {.name = u"check",
+     .arguments = FileArgument,
+     .synopsis = u"check SÚBOR.ccf",
+     .summary = u"skontroluje lokalitu: adresy, smerovanie, NTP, letný čas",
+     .help = CheckHelp,
+     .run = RunCheck},
     {.name = u"get",
      .arguments = GetArguments,
      .synopsis = u"get SÚBOR.ccf POZÍCIA[,POZÍCIA...]|all POLE...",

@@ -10,6 +10,8 @@ enum CliExitCode : int
     // diff: 1 when a unit holds other values than the file, 3 when one could not be compared.
     ExitDiffers = 1,
     ExitUnitUnreachable = 3,
+    // check: 1 when the site has an error (warnings alone give 0).
+    ExitCheckFoundError = 1,
 };
 
 // Runs the command line (without the program's name) and returns the exit code. Output goes to

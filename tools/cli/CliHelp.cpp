@@ -30,6 +30,7 @@ QString GeneralHelp(std::span<const CliCommandSpec> commands)
                           "spojenie, 2 chybné použitie alebo súbor, ktorý sa nedá načítať alebo "
                           "zapísať;\n"
                           "diff vracia 1, keď sa jednotka líši, a 3, keď je nedostupná;\n"
+                          "check vracia 1, keď má lokalita chybu;\n"
                           "set a import vracajú 2 aj pri odmietnutej hodnote.\n");
 }
 
@@ -169,6 +170,24 @@ QString ListHelp()
         "  -h, --help  tento popis\n"
         "\n"
         "Návratový kód: 0 hotovo, 2 chybné použitie alebo súbor, ktorý sa nedá načítať.\n");
+}
+
+QString CheckHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli check SÚBOR.ccf\n"
+        "\n"
+        "Skontroluje všetky jednotky súboru naraz, ako „Skontrolovať lokalitu“ v okne:\n"
+        "adresy a siete jednotiek, tabuľky riadiacich jednotiek a smerovanie, NTP server\n"
+        "a pravidlá letného času. Za každé zistenie vypíše jeden riadok; polia oddeľuje\n"
+        "tabulátor: závažnosť (chyba alebo upozornenie), pozícia, pole (ako ho menujú\n"
+        "get a set, alebo prázdne), správa. Chyby idú pred upozorneniami, potom podľa\n"
+        "pozície.\n"
+        "\n"
+        "  -h, --help  tento popis\n"
+        "\n"
+        "Návratový kód: 0 bez chyby (upozornenia môžu byť), 1 lokalita má chybu, 2 chybné\n"
+        "použitie alebo súbor, ktorý sa nedá načítať.\n");
 }
 
 QString ScanHelp()

@@ -16,6 +16,7 @@ QString DiffHelp();
 QString EraseLogHelp();
 QString ReportHelp();
 QString ListHelp();
+QString CheckHelp();
 QString ScanHelp();
 QString GetHelp();
 QString SetHelp();
