@@ -20,6 +20,8 @@ enum class CliArgument
     // The last argument of a command may stand for one or more: the rest of the line.
     Assignments, // POLE=HODNOTA…, fields of UnitFields()
     Fields,      // POLE…, fields of UnitFields()
+    Unit,        // ADRESA[:PORT]: a unit by the address and port it is reached at
+    Version,     // ID: a version of the history
 };
 
 // The options, as bits of the set a command knows.
@@ -33,6 +35,9 @@ enum CliOption : unsigned
     CliOptionNoVerify = 1u << 5, // --no-verify
     CliOptionAdd = 1u << 6,      // --add SÚBOR.ccf
     CliOptionCsv = 1u << 7,      // --csv VÝSTUP.csv
+    CliOptionShow = 1u << 8,     // --show ID
+    CliOptionDiff = 1u << 9,     // --diff ID ID
+    CliOptionHistory = 1u << 10, // --history CESTA: every command knows it
 };
 
 struct CliCommandSpec;
@@ -67,6 +72,11 @@ struct CliRequest
     QStringList values; // set: the value of each assignment
     bool hasCsv = false;
     QString csv; // export: the table's file; import: the table read
+    bool hasHistory = false;
+    QString history;           // the history's database instead of the user's
+    qint64 version = 0;        // restore: the version's ID
+    QList<qint64> shown;       // history --show: one ID; --diff: two
+    bool diffVersions = false; // history --diff
 };
 
 // One command of the tool: how it is typed, what it takes, how it is described and what runs it.

@@ -5,6 +5,7 @@
 #include "CliFields.h"
 #include "CliFileCommands.h"
 #include "CliHelp.h"
+#include "CliHistory.h"
 #include "CliOutput.h"
 #include "CliReadWrite.h"
 #include "CliScan.h"
@@ -23,6 +24,9 @@ constexpr CliArgument GetArguments[] = {CliArgument::File, CliArgument::Slots, C
 constexpr CliArgument SetArguments[] = {CliArgument::File, CliArgument::Slots,
                                         CliArgument::Assignments};
 constexpr CliArgument ImportArguments[] = {CliArgument::File, CliArgument::CsvFile};
+constexpr CliArgument HistoryArguments[] = {CliArgument::Unit};
+constexpr CliArgument RestoreArguments[] = {CliArgument::File, CliArgument::Slot,
+                                            CliArgument::Version};
 
 // The commands, in the order the general help lists them.
 constexpr CliCommandSpec Commands[] = {
@@ -106,6 +110,29 @@ constexpr CliCommandSpec Commands[] = {
      .summary = u"vyhľadá jednotky v rozsahu IP adries",
      .help = ScanHelp,
      .run = RunScan},
+    {.name = u"history",
+     .arguments = HistoryArguments,
+     .options = CliOptionShow | CliOptionDiff,
+     .check = CheckHistory,
+     .synopsis = u"history ADRESA[:PORT] [--show ID] [--diff ID ID]",
+     .summary = u"vypíše verzie jednotky z histórie, jednu verziu\n"
+                u"alebo rozdiely dvoch verzií",
+     .help = HistoryHelp,
+     .run = RunHistory},
+    {.name = u"restore",
+     .arguments = RestoreArguments,
+     .synopsis = u"restore SÚBOR.ccf POZÍCIA ID",
+     .summary = u"vráti do pozície časti verzie ID z histórie",
+     .help = RestoreHelp,
+     .run = RunRestore},
+    {.name = u"backup",
+     .arguments = FileArgument,
+     .options = CliOptionJobs,
+     .synopsis = u"backup SÚBOR.ccf [--jobs N]",
+     .summary = u"prečíta všetky jednotky súboru do histórie,\n"
+                u"súbor nezmení",
+     .help = BackupHelp,
+     .run = RunBackup},
 };
 
 } // namespace

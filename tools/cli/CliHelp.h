@@ -21,3 +21,6 @@ QString GetHelp();
 QString SetHelp();
 QString ExportHelp();
 QString ImportHelp();
+QString HistoryHelp();
+QString RestoreHelp();
+QString BackupHelp();
