@@ -405,7 +405,8 @@ void UnitHistory::Private::RecordIn(const UnitSnapshot &snapshot)
         insert.addBindValue(changed);
         insert.addBindValue(Stored(snapshot.ownAddress));
         insert.addBindValue(Stored(snapshot.name));
-        insert.addBindValue(Stored(snapshot.firmware.isEmpty() ? newestFirmware : snapshot.firmware));
+        insert.addBindValue(
+            Stored(snapshot.firmware.isEmpty() ? newestFirmware : snapshot.firmware));
         insert.addBindValue(Stored(snapshot.siteFile));
         Run(insert);
         const qint64 version = insert.lastInsertId().toLongLong();

@@ -214,6 +214,7 @@ void SiteModel::JobEnded(UnitId unit, const JobOutcome &outcome, const LastJob &
     ApplyOutcome(state, outcome);
     state.lastJob = lastJob;
     Q_EMIT SlotChanged(slot);
+    Q_EMIT JobsApplied({UnitJobsEnded{unit, {outcome}, true, lastJob}});
 }
 
 void SiteModel::JobNotStarted(UnitId unit, const LastJob &lastJob)
@@ -242,6 +243,7 @@ void SiteModel::JobsEnded(const QList<UnitJobsEnded> &units)
             state.lastJob = ended.lastJob;
     }
     Q_EMIT SiteChanged();
+    Q_EMIT JobsApplied(units);
 }
 
 bool SiteModel::TakeFromUnit(UnitId unit, EditorSection page, const ControllerRecord &fromUnit)

@@ -7,6 +7,7 @@
 #include "ErrorDlg.h"
 #include "LinkJob.h"
 #include "MessageBox.h"
+#include "SiteHistory.h"
 
 #include <QDateTime>
 
@@ -101,6 +102,8 @@ bool TSiteJobs::Start(Kind what)
     // The date and time last read from a unit would set its clock back: a site-wide write of
     // the clock section leaves the units' clocks running.
     batchOptions.clockKept = what == Kind::Write;
+    if (history && what != Kind::Read)
+        history->AskPriorReads(batchUnits);
     units = ids;
     hold = std::make_unique<SiteModel::Hold>(*site);
     batch = std::make_unique<UnitBatch>(site->Store(), batchUnits, batchOptions);
@@ -163,6 +166,9 @@ void TSiteJobs::OnFinished()
                         unit.WriteNotVerified()};
         ended << jobs;
     }
+    // What the units held before the writes goes into the history before what they wrote.
+    if (history)
+        history->RecordPriorReads(statuses, batch->PriorRecords());
     site->JobsEnded(ended);
     window->End(statuses, names);
     // The batch's threads are gone once it has finished; it is freed outside its own signal.

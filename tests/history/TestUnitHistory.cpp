@@ -13,7 +13,6 @@
 
 #include <memory>
 
-
 namespace {
 
 const QString Host = QStringLiteral("10.0.0.5");
