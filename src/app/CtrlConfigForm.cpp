@@ -10,6 +10,7 @@
 #include "EntryEdit.h"
 #include "ErrorDlg.h"
 #include "FileDialogs.h"
+#include "HistoryWindow.h"
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "ReportDrawing.h"
@@ -17,6 +18,7 @@
 #include "SharedSettingsDialog.h"
 #include "SiteCheck.h"
 #include "SiteFileCommands.h"
+#include "SiteHistory.h"
 #include "SiteJobs.h"
 #include "SiteModel.h"
 #include "SiteTableWindow.h"
@@ -99,6 +101,12 @@ void TCtrlConfigForm::OnCreate()
 {
     worker = std::make_unique<TCtrlConfigThread>();
     site = std::make_unique<SiteModel>();
+    unitHistory = std::make_unique<SiteHistory>(*site);
+    // Told once the job's end step has returned.
+    connect(unitHistory.get(), &SiteHistory::NotRecorded, this, [this](const QString &message) {
+        QTimer::singleShot(0, this, [message] { ShowErrorMessage(message); });
+    });
+    worker->SetPriorReadKeeper(unitHistory.get());
     ControllersFrame->Attach(CtrlDataFrame, site.get(), worker.get());
     CtrlDataFrame->Attach(ControllersFrame, site.get());
     worker->Attach(ControllersFrame, CtrlDataFrame, &site->Store());
@@ -118,6 +126,7 @@ void TCtrlConfigForm::OnCreate()
     connect(ExportTable, &QAction::triggered, fileCommands, &SiteFileCommands::ExportTable);
     connect(ImportTable, &QAction::triggered, fileCommands, &SiteFileCommands::ImportTable);
     siteJobs = new TSiteJobs(ControllersFrame, site.get(), worker.get(), this);
+    siteJobs->SetHistory(unitHistory.get());
     connect(siteJobs, &TSiteJobs::Running, this, &TCtrlConfigForm::OnJobRunning);
     EnableUnitCommands();
     // Which selection "Nastaviť pre vybrané..." takes: the one the user worked with last.
@@ -157,6 +166,7 @@ void TCtrlConfigForm::OnDestroy()
     worker->Stop();
     worker.reset();
     ControllersFrame->ReleaseClient();
+    unitHistory.reset();
     site.reset();
 }
 
@@ -166,7 +176,7 @@ void TCtrlConfigForm::OnJobRunning(bool running)
     jobRunning = running;
     for (QAction *command :
          {Open, Save, SaveAs, Print, PrintPreview, ExportPdf, ExportTable, ImportTable, FindUnits,
-          ReadAll, WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected})
+          ReadAll, WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected, UnitHistoryCommand})
         command->setEnabled(!running);
     fileCommands->SetEnabled(!running);
     EnableUnitCommands();
@@ -189,7 +199,8 @@ void TCtrlConfigForm::EnableUnitCommands()
     bool anyUnit = false;
     for (int slot = 0; slot < TControllersConfig::SlotCount && !anyUnit; ++slot)
         anyUnit = site->HoldsUnit(slot);
-    for (QAction *command : {ReadAll, WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected})
+    for (QAction *command :
+         {ReadAll, WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected, UnitHistoryCommand})
         command->setEnabled(!jobRunning && anyUnit);
 }
 
@@ -262,6 +273,9 @@ void TCtrlConfigForm::BuildMenu()
     RoutingMapCommand = Units->addAction(QStringLiteral("&Mapa smerovania"), this,
                                          &TCtrlConfigForm::OnMenuUnitsRoutingMapClick);
     RoutingMapCommand->setObjectName(QStringLiteral("RoutingMap"));
+    UnitHistoryCommand = Units->addAction(QStringLiteral("&História jednotky..."), this,
+                                          &TCtrlConfigForm::OnMenuUnitsHistoryClick);
+    UnitHistoryCommand->setObjectName(QStringLiteral("UnitHistory"));
 
     Help = menuBar()->addMenu(QStringLiteral("&Pomocník"));
     Help->setObjectName(QStringLiteral("Help"));
@@ -444,7 +458,19 @@ void TCtrlConfigForm::OnMenuUnitsCompareClick()
         ShowErrorMessage(QStringLiteral("Vyberte v zozname riadiacu jednotku s adresou."));
         return;
     }
-    TCompareWindow window(ControllersFrame, CtrlDataFrame, *site, this);
+    TCompareWindow window(ControllersFrame, CtrlDataFrame, *site, this, unitHistory.get());
+    window.Run();
+}
+
+void TCtrlConfigForm::OnMenuUnitsHistoryClick()
+{
+    if (jobRunning || site->IsHeld() || !CommitEdits())
+        return;
+    if (!site->HoldsUnit(site->Store().CurrentIndex())) {
+        ShowErrorMessage(QStringLiteral("Vyberte v zozname riadiacu jednotku s adresou."));
+        return;
+    }
+    THistoryWindow window(*site, *unitHistory, CtrlDataFrame, this);
     window.Run();
 }
 

@@ -17,6 +17,7 @@ class QMenu;
 class QScrollArea;
 class QWidget;
 class SiteFileCommands;
+class SiteHistory;
 class SiteModel;
 class TControllersConfig;
 class TControllersFrame;
@@ -60,6 +61,7 @@ public:
     void OnMenuUnitsWriteAllClick();
     void OnMenuUnitsSetTimeAllClick();
     void OnMenuUnitsCompareClick();
+    void OnMenuUnitsHistoryClick();
     // "Tabuľka lokality": shows the site's table, made on first use.
     void OnMenuUnitsSiteTableClick();
     // "Nastaviť pre vybrané...": on the rows selected in the table when the user last worked
@@ -116,6 +118,7 @@ private:
     QAction *WriteAllChanges;
     QAction *SetTimeAll;
     QAction *CompareUnit;
+    QAction *UnitHistoryCommand;
     QAction *SiteTableCommand;
     QAction *SetForSelected;
     QAction *RoutingMapCommand;
@@ -135,6 +138,8 @@ private:
 
     std::unique_ptr<TCtrlConfigThread> worker;
     std::unique_ptr<SiteModel> site;
+    // Records every job's units; goes before the site.
+    std::unique_ptr<SiteHistory> unitHistory;
     TSiteJobs *siteJobs = nullptr;
     SiteFileCommands *fileCommands = nullptr;
     bool MouseInside = false;

@@ -422,6 +422,22 @@ QString UnitFieldText(const ControllerRecord &record, const UnitField &field, Fi
     return QString::number(number(record, field.item));
 }
 
+bool StoreHeldFieldValue(TControllersConfig &store, const UnitField &field, const QString &value)
+{
+    const CcfElement &e = CcfUnitElements[field.row];
+    if (e.kind == CcfKind::Text) {
+        e.setText(store, value);
+        return true;
+    }
+    const std::optional<qint64> number = DecimalValue(value, true);
+    if (!number || *number < std::numeric_limits<qint32>::min() ||
+        *number > std::numeric_limits<quint32>::max()) {
+        return false;
+    }
+    e.setNumber(store, field.item, quint32(*number));
+    return true;
+}
+
 bool IsSettableField(const UnitField &field)
 {
     const FieldRule &rule = RuleOf(field);

@@ -51,6 +51,11 @@ enum class FieldValueForm
 QString UnitFieldText(const ControllerRecord &record, const UnitField &field,
                       FieldValueForm form = FieldValueForm::Saved);
 
+// Stores a value as a unit held it (UnitFieldText, Held), without the pages' checks: a unit's
+// history gives back what the unit had, also what no page sets. A text is cut to its field; a
+// number field takes a decimal number only. False (nothing stored) for anything else.
+bool StoreHeldFieldValue(TControllersConfig &store, const UnitField &field, const QString &value);
+
 // Whether a user may set the field: what the editor's pages and the unit list let a user change.
 // The others (the firmware version, the DALI address, the host name and the summer-time offset
 // that only a read brings, the unit-table entries that the routing page sets by choosing a unit,

@@ -40,6 +40,8 @@ bool BatchUnitStatus::WriteNotVerified() const
 int BatchUnitStatus::StepsTotal() const
 {
     int steps = 0;
+    if (unit.priorRead != 0)
+        steps += StepsOfJob(JobReadAll).Items(unit.priorRead);
     for (const int job : unit.jobs)
         steps += StepsOfJob(job).Items(job == JobReadAll ? unit.readSections : ~0u);
     return steps;
@@ -120,6 +122,7 @@ namespace {
 struct UnitWork
 {
     ControllerRecord record; // the private copy: the slot at Start, then what the jobs left
+    ControllerRecord prior;  // what the read before the jobs found
     bool readSucceeded = false;
     bool clockSent = false; // a clock write with the computer's time succeeded
 };
@@ -185,7 +188,8 @@ public:
     bool started = false;
     bool running = false;
     bool stopping = false;
-    QList<ControllerRecord> readRecords; // once finished without applyReads
+    QList<ControllerRecord> readRecords;  // once finished without applyReads
+    QList<ControllerRecord> priorRecords; // once finished
 };
 
 void UnitBatch::Private::Start()
@@ -195,8 +199,10 @@ void UnitBatch::Private::Start()
     started = true;
     running = true;
     // Taken on this thread before any worker starts; each worker then owns the units it takes.
-    for (std::size_t i = 0; i < units.size(); ++i)
+    for (std::size_t i = 0; i < units.size(); ++i) {
         work[i].record = store.Record(units[i].slot);
+        work[i].prior = work[i].record;
+    }
 
     const int threadCount =
         int(std::min<std::size_t>(std::size_t(ParallelOf(options)), units.size()));
@@ -262,6 +268,27 @@ void UnitBatch::Private::RunUnit(std::size_t i)
             ++status.stepsDone;
         });
     };
+
+    if (unit.priorRead != 0 && !cancel.load()) {
+        // Over a connection of its own: a failure here is the jobs' to tell, they connect anew.
+        LinkClient client(options.timeouts);
+        client.SetCancel(&cancel);
+        if (client.Connect(unit.host, unit.port)) {
+            auto prior = std::make_unique<TControllersConfig>();
+            prior->SetCurrentIndex(unit.slot);
+            CopyUnitRecord(work[i].record, *prior, CuIpAddrCopy::Plain);
+            LinkFrame frame;
+            const JobOutcome read =
+                RunLinkRead(unit.priorRead, *prior, client, frame, progress, &cancel);
+            client.Disconnect();
+            if (read.Succeeded()) {
+                work[i].prior = prior->Record(unit.slot);
+                Update(i, [&](BatchUnitStatus &status) {
+                    status.priorSectionsRead = read.sectionsReadWhole;
+                });
+            }
+        }
+    }
 
     BatchUnitState end = BatchUnitState::Done;
     for (const int job : unit.jobs) {
@@ -369,6 +396,8 @@ void UnitBatch::Private::Finish()
     poll.stop();
     workers.Join();
 
+    for (const UnitWork &done : work)
+        priorRecords.append(done.prior);
     if (options.applyReads) {
         ApplyToStore();
     } else {
@@ -428,10 +457,15 @@ QList<ControllerRecord> UnitBatch::ReadRecords() const
     return d->readRecords;
 }
 
+QList<ControllerRecord> UnitBatch::PriorRecords() const
+{
+    return d->priorRecords;
+}
+
 QList<BatchUnitStatus>
 RunUnitBatch(TControllersConfig &store, QList<BatchUnit> units, const BatchOptions &options,
              const std::function<void(const QList<BatchUnitStatus> &)> &progress,
-             QList<ControllerRecord> *readRecords)
+             QList<ControllerRecord> *readRecords, QList<ControllerRecord> *priorRecords)
 {
     UnitBatch batch(store, std::move(units), options);
     QEventLoop loop;
@@ -445,5 +479,7 @@ RunUnitBatch(TControllersConfig &store, QList<BatchUnit> units, const BatchOptio
         loop.exec();
     if (readRecords)
         *readRecords = batch.ReadRecords();
+    if (priorRecords)
+        *priorRecords = batch.PriorRecords();
     return batch.Units();
 }

@@ -24,6 +24,10 @@ struct BatchUnit
     // The sections its read (JobReadAll) asks for, bit n for wire section n: all of them, or
     // for a comparison with the file those a write can send.
     unsigned readSections = ~0u;
+    // Before its jobs, these sections (bit n for wire section n) are read from the unit into a
+    // record of their own (UnitBatch::PriorRecords), so that what a write overwrites can be
+    // kept; 0 for none. The jobs run whether or not that read succeeds.
+    unsigned priorRead = 0;
 };
 
 enum class BatchUnitState
@@ -52,6 +56,9 @@ struct BatchUnitStatus
     bool connected = false;
     QString connectError;       // when connecting failed
     QList<JobOutcome> outcomes; // of the jobs that ran, in order
+    // The sections (bit n for wire section n) the read before the jobs (BatchUnit::priorRead)
+    // got whole; 0 when none was asked for or it did not succeed.
+    unsigned priorSectionsRead = 0;
 
     // Whether `job` ran and succeeded on this unit.
     bool JobSucceeded(int job) const;
@@ -135,6 +142,9 @@ public:
     // Once finished without applyReads: each unit's private copy as its jobs left it (the slot
     // at Start where a read did not answer), in the order of Units(). Empty otherwise.
     QList<ControllerRecord> ReadRecords() const;
+    // Once finished: what each unit's read before its jobs (BatchUnit::priorRead) found, in the
+    // order of Units() (the slot at Start where none succeeded).
+    QList<ControllerRecord> PriorRecords() const;
 
 Q_SIGNALS:
     void UnitsChanged();
@@ -146,9 +156,10 @@ private:
 };
 
 // Runs a batch to its end on the calling thread's event loop (lumivar-cli). `progress` is
-// called every progressIntervalMs and once at the end; `readRecords`, when given, receives
-// ReadRecords().
+// called every progressIntervalMs and once at the end; `readRecords` and `priorRecords`, when
+// given, receive ReadRecords() and PriorRecords().
 QList<BatchUnitStatus>
 RunUnitBatch(TControllersConfig &store, QList<BatchUnit> units, const BatchOptions &options = {},
              const std::function<void(const QList<BatchUnitStatus> &)> &progress = {},
-             QList<ControllerRecord> *readRecords = nullptr);
+             QList<ControllerRecord> *readRecords = nullptr,
+             QList<ControllerRecord> *priorRecords = nullptr);

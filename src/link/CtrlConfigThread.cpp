@@ -4,11 +4,14 @@
 #include "LinkClient.h"
 #include "LinkJobs.h"
 #include "UnitComparison.h"
+#include "UnitRecordCopy.h"
 #include "WireSections.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+
+#include <memory>
 
 TCtrlConfigThread::TCtrlConfigThread(QObject *parent)
     : QThread(parent), stepEvent(QEvent::registerEventType()),
@@ -109,6 +112,7 @@ void TCtrlConfigThread::RunJob(int code)
             if (listFrame)
                 OnOwnerThread([&] { listFrame->JobProgress(title, itemNumber, itemTotal); });
         };
+        ReadBeforeWrite(code, progress);
         // A client that names no unit runs the job, which stops at its first exchange.
         if (client->IsConnected() || client->Host().isEmpty() || client->Reconnect()) {
             outcome = RunLinkJob(code, *store, *client, frame, progress);
@@ -146,6 +150,31 @@ void TCtrlConfigThread::RunJob(int code)
         // touches nothing of a job after this step.
         busy.store(false, std::memory_order_release);
         Q_EMIT JobRunning(false);
+    });
+}
+
+void TCtrlConfigThread::ReadBeforeWrite(int code, const JobProgressFunction &progress)
+{
+    if (!priorReadKeeper || !StepsOfJob(code).writes || client->Host().isEmpty())
+        return;
+    const QString host = client->Host();
+    const quint16 port = client->Port();
+    unsigned sections = 0;
+    OnOwnerThread([&] { sections = priorReadKeeper->SectionsToReadBeforeWrite(code, host, port); });
+    // A unit that cannot be reached now is the write's to tell of.
+    if (sections == 0 || (!client->IsConnected() && !client->Reconnect()))
+        return;
+    auto prior = std::make_unique<TControllersConfig>();
+    prior->SetCurrentIndex(store->CurrentIndex());
+    CopyUnitRecord(store->CurrentRecord(), *prior, CuIpAddrCopy::Plain);
+    const JobOutcome read = RunLinkRead(sections, *prior, *client, frame, progress);
+    // The write goes over a connection of its own, as after any read.
+    client->Disconnect();
+    if (!read.Succeeded())
+        return;
+    OnOwnerThread([&] {
+        priorReadKeeper->ReadBeforeWrite(code, prior->CurrentRecord(), read.sectionsReadWhole, host,
+                                         port);
     });
 }
 

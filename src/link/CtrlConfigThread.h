@@ -3,6 +3,7 @@
 #include "JobObserver.h"
 #include "LinkFrame.h"
 #include "LinkJob.h"
+#include "LinkJobs.h"
 
 #include <QThread>
 
@@ -12,6 +13,7 @@
 #include <mutex>
 
 class LinkClient;
+struct ControllerRecord;
 class QEventLoop;
 class TControllersConfig;
 
@@ -24,6 +26,20 @@ class TControllersConfig;
 // The worker sees the code (acquire), connects (so that the window never waits on the network),
 // runs the job, moves the socket back, resets the code to 0 and runs the end step, in which the
 // owner disconnects the client.
+// Keeps what a unit held before a write: asked before each write which sections (bit n for wire
+// section n) to read from the unit first, then handed what that read found, both on the owner's
+// thread.
+class PriorReadKeeper
+{
+public:
+    virtual unsigned SectionsToReadBeforeWrite(int job, const QString &host, quint16 port) = 0;
+    virtual void ReadBeforeWrite(int job, const ControllerRecord &held, unsigned sectionsReadWhole,
+                                 const QString &host, quint16 port) = 0;
+
+protected:
+    ~PriorReadKeeper() = default;
+};
+
 class TCtrlConfigThread final : public QThread
 {
     Q_OBJECT
@@ -37,6 +53,8 @@ public:
 
     // Either observer may be null. Call before the first job.
     void Attach(JobObserver *listFrame, JobObserver *editorFrame, TControllersConfig *store);
+    // Null for none. Call before the first job.
+    void SetPriorReadKeeper(PriorReadKeeper *keeper) { priorReadKeeper = keeper; }
 
     // Hand a client and a job to the worker and return at once. A client not connected yet is
     // connected by the worker after the start step; when that fails, the end step gets an
@@ -67,12 +85,15 @@ protected:
 
 private:
     void RunJob(int code);
+    // Before a write: the read the keeper asks for, over a connection of its own.
+    void ReadBeforeWrite(int code, const JobProgressFunction &progress);
     // Runs `step` on the owner's thread and waits until it has returned.
     void OnOwnerThread(std::function<void()> step);
 
     JobObserver *listFrame = nullptr;
     JobObserver *editorFrame = nullptr;
     TControllersConfig *store = nullptr;
+    PriorReadKeeper *priorReadKeeper = nullptr;
     LinkClient *client = nullptr;
     std::atomic<int> job{JobNone};
     std::atomic<bool> busy{false};

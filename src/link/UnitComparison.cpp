@@ -63,32 +63,6 @@ std::optional<FieldDifference> ClockDifference(const JobOutcome &outcome,
                            ClockText(held), QStringLiteral("Dátum a čas")};
 }
 
-// What a unit holds after a write of `sections` of the record: each item's write request read
-// as its read reply. The two carry the value in the same bytes for every item but the clock's
-// date and time (the write sends the date alone in item 8 and the time in item 9, a read returns
-// both in item 8); those run on the unit and are left out. Items 6, 7, 9 to 11 of the addresses
-// and 7 of the clock carry nothing of the record, and a reply of them stores nothing.
-ControllerRecord AsUnitKeepsIt(const ControllerRecord &record, unsigned sections)
-{
-    const std::unique_ptr<TControllersConfig> sent = StoreHolding(record);
-    const std::unique_ptr<TControllersConfig> kept = StoreHolding(record);
-    LinkFrame frame;
-    const JobSteps steps = StepsOfJob(JobReadAll);
-    // In wire order: a new own address of the unit renames no entry of its own table in `kept`
-    // behind the table's items.
-    for (const WireSection &section : steps.Sections()) {
-        if (((sections >> section.code) & 1u) == 0)
-            continue;
-        for (int item = 0; item < section.itemsWritten; ++item) {
-            if (IsClockRunning(section.code, item))
-                continue;
-            FillWriteRequest(frame, *sent, section.code, item, 0);
-            StoreReadReply(frame, *kept, section.code, item);
-        }
-    }
-    return kept->CurrentRecord();
-}
-
 // The fields of one wire section, each named as the file names it and given its caption, whose
 // value differs between what a write would leave in the unit and what the unit holds.
 void CompareSection(const ControllerRecord &file, const ControllerRecord &unit, int section,
@@ -147,6 +121,32 @@ bool SameAddress(const QString &a, const QString &b)
 }
 
 } // namespace
+
+// Each item's write request read as its read reply. The two carry the value in the same bytes for
+// every item but the clock's date and time (the write sends the date alone in item 8 and the time
+// in item 9, a read returns both in item 8); those run on the unit and are left out. Items 6, 7, 9
+// to 11 of the addresses and 7 of the clock carry nothing of the record, and a reply of them stores
+// nothing.
+ControllerRecord AsUnitKeepsIt(const ControllerRecord &record, unsigned sections)
+{
+    const std::unique_ptr<TControllersConfig> sent = StoreHolding(record);
+    const std::unique_ptr<TControllersConfig> kept = StoreHolding(record);
+    LinkFrame frame;
+    const JobSteps steps = StepsOfJob(JobReadAll);
+    // In wire order: a new own address of the unit renames no entry of its own table in `kept`
+    // behind the table's items.
+    for (const WireSection &section : steps.Sections()) {
+        if (((sections >> section.code) & 1u) == 0)
+            continue;
+        for (int item = 0; item < section.itemsWritten; ++item) {
+            if (IsClockRunning(section.code, item))
+                continue;
+            FillWriteRequest(frame, *sent, section.code, item, 0);
+            StoreReadReply(frame, *kept, section.code, item);
+        }
+    }
+    return kept->CurrentRecord();
+}
 
 unsigned SectionsOfJob(int job)
 {

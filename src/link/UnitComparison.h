@@ -34,6 +34,10 @@ inline constexpr unsigned WritableSections = 1u << SectionAddresses | 1u << Sect
                                              1u << SectionRoutes | 1u << SectionClock |
                                              1u << SectionLogger;
 
+// What a unit holds after a write of `sections` (bit n for wire section n) of the record, its
+// running clock aside: what a read-back that verified the write found.
+ControllerRecord AsUnitKeepsIt(const ControllerRecord &record, unsigned sections);
+
 // The differences between what a write of `record` would leave in a unit and what the unit
 // holds (`unit`, filled by a read), in the sections of `sections`, grouped by section in wire
 // order, fields in the order of the ".ccf" file.

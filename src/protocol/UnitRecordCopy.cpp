@@ -78,3 +78,21 @@ void CopyLoggerFields(const ControllerRecord &from, TControllersConfig &to)
 {
     CopyWrittenBy(JobWriteLogger, from, to, CuIpAddrCopy::Plain);
 }
+
+void CopySectionFields(EditorSection section, const ControllerRecord &from, TControllersConfig &to)
+{
+    switch (section) {
+    case AddressesSection:
+        CopyAddressFields(from, to, CuIpAddrCopy::RenameReferences);
+        break;
+    case RoutingSection:
+        CopyRoutingFields(from, to);
+        break;
+    case ClockSection:
+        CopyClockSettings(from, to);
+        break;
+    case LoggerSection:
+        CopyLoggerFields(from, to);
+        break;
+    }
+}

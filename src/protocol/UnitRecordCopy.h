@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControllerRecord.h"
+#include "EditorSection.h"
 
 class TControllersConfig;
 
@@ -25,3 +26,7 @@ void CopyAddressFields(const ControllerRecord &from, TControllersConfig &to, CuI
 void CopyRoutingFields(const ControllerRecord &from, TControllersConfig &to);
 void CopyClockSettings(const ControllerRecord &from, TControllersConfig &to);
 void CopyLoggerFields(const ControllerRecord &from, TControllersConfig &to);
+
+// What a write of the section sends, into the current record of `to`, as a read of the unit
+// would store it (the unit's own address through the renaming setter).
+void CopySectionFields(EditorSection section, const ControllerRecord &from, TControllersConfig &to);

@@ -20,26 +20,6 @@ bool ReadWhole(const JobOutcome &outcome, EditorSection section)
     return true;
 }
 
-// Copies what a write of the page sends from `from` into the current record, as a read of the
-// unit would store it (the unit's own address through the renaming setter).
-void CopyPage(EditorSection page, const ControllerRecord &from, TControllersConfig &to)
-{
-    switch (page) {
-    case AddressesSection:
-        CopyAddressFields(from, to, CuIpAddrCopy::RenameReferences);
-        break;
-    case RoutingSection:
-        CopyRoutingFields(from, to);
-        break;
-    case ClockSection:
-        CopyClockSettings(from, to);
-        break;
-    case LoggerSection:
-        CopyLoggerFields(from, to);
-        break;
-    }
-}
-
 } // namespace
 
 bool UnitState::AnyUnwritten() const
@@ -234,6 +214,7 @@ void SiteModel::JobEnded(UnitId unit, const JobOutcome &outcome, const LastJob &
     ApplyOutcome(state, outcome);
     state.lastJob = lastJob;
     Q_EMIT SlotChanged(slot);
+    Q_EMIT JobsApplied({UnitJobsEnded{unit, {outcome}, true, lastJob}});
 }
 
 void SiteModel::JobNotStarted(UnitId unit, const LastJob &lastJob)
@@ -262,6 +243,7 @@ void SiteModel::JobsEnded(const QList<UnitJobsEnded> &units)
             state.lastJob = ended.lastJob;
     }
     Q_EMIT SiteChanged();
+    Q_EMIT JobsApplied(units);
 }
 
 bool SiteModel::TakeFromUnit(UnitId unit, EditorSection page, const ControllerRecord &fromUnit)
@@ -271,7 +253,7 @@ bool SiteModel::TakeFromUnit(UnitId unit, EditorSection page, const ControllerRe
         return false;
     {
         const ScopedCurrentSlot current(store, slot);
-        CopyPage(page, fromUnit, store);
+        CopySectionFields(page, fromUnit, store);
     }
     states[std::size_t(slot)].unwritten[std::size_t(page)] = false;
     SetModifiedFlag(true);

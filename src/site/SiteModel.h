@@ -167,6 +167,9 @@ Q_SIGNALS:
     void FileNameChanged(const QString &path);
     // The last hold was let go.
     void Released();
+    // Jobs with units ended (JobEnded: one unit; JobsEnded), their outcomes applied: the records
+    // of the units hold what their reads found and what their writes sent.
+    void JobsApplied(const QList<UnitJobsEnded> &units);
 
 private:
     void SetModifiedFlag(bool value);

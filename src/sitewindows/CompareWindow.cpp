@@ -1,13 +1,13 @@
 #include "CompareWindow.h"
 
-#include "CalendarNames.h"
 #include "ControllersConfig.h"
 #include "ControllersFrame.h"
 #include "CtrlDataFrame.h"
 #include "DialogFlags.h"
 #include "JobOutcomeText.h"
 #include "MessageBox.h"
-#include "TimeZoneText.h"
+#include "ShownValue.h"
+#include "SiteHistory.h"
 #include "UiFont.h"
 #include "WireSections.h"
 
@@ -28,25 +28,6 @@
 
 namespace {
 
-// A value as its page shows it: the time zone as "UTC + 2:00", switches as "Áno" / "Nie", the
-// summer time rules' months and weekdays by name; anything else as the file writes it.
-QString ShownValue(const QString &field, const QString &value)
-{
-    bool isNumber = false;
-    const int number = value.toInt(&isNumber);
-    if (!isNumber)
-        return value;
-    if (field == u"time_zone")
-        return TimeZoneText(number);
-    if (field == u"server_enebled" || field == u"dst_dlt_change" || field == u"active")
-        return number != 0 ? QStringLiteral("Áno") : QStringLiteral("Nie");
-    if (field.endsWith(u".month") && number >= 1 && number <= int(MonthNames.size()))
-        return MonthNames[std::size_t(number - 1)].toString();
-    if (field.endsWith(u".weekday") && number >= 0 && number < int(WeekdayNames.size()))
-        return WeekdayNames[std::size_t(WeekdayNameIndex(number))].toString();
-    return value;
-}
-
 LinkTimeouts compareTimeouts;
 
 constexpr const char *PageNames[EditorSectionCount] = {"Addresses", "Routing", "Clock", "Logger"};
@@ -63,8 +44,8 @@ unsigned ComparedSections()
 } // namespace
 
 TCompareWindow::TCompareWindow(TControllersFrame *list, TCtrlDataFrame *editor, SiteModel &site,
-                               QWidget *parent)
-    : QDialog(parent), list(list), editor(editor), site(site), hold(site),
+                               QWidget *parent, SiteHistory *history)
+    : QDialog(parent), list(list), editor(editor), site(site), history(history), hold(site),
       unit(site.IdOf(site.Store().CurrentIndex())), record(site.Record(site.Store().CurrentIndex()))
 {
     setObjectName(QStringLiteral("CompareWindow"));
@@ -173,6 +154,13 @@ bool TCompareWindow::ReadUnit()
         lines << QStringLiteral("Jednotku nemožno porovnať so záznamom.");
         ShowErrorMessage(lines.join(u'\n'));
         return false;
+    }
+    if (history) {
+        const QString notRecorded =
+            history->RecordUnit(readBack.unit, SectionsOfWire(readBack.read.sectionsReadWhole),
+                                SnapshotKind::Read, host, port);
+        if (!notRecorded.isEmpty())
+            ShowErrorMessage(notRecorded);
     }
     return true;
 }

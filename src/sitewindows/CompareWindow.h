@@ -10,6 +10,7 @@
 #include <array>
 
 class QGroupBox;
+class SiteHistory;
 class QPushButton;
 class TControllersFrame;
 class TCtrlDataFrame;
@@ -23,9 +24,9 @@ class TCompareWindow final : public QDialog
     Q_DISABLE_COPY_MOVE(TCompareWindow)
 
 public:
-    // Compares the current unit of the list.
+    // Compares the current unit of the list; the read goes into `history` when given.
     TCompareWindow(TControllersFrame *list, TCtrlDataFrame *editor, SiteModel &site,
-                   QWidget *parent = nullptr);
+                   QWidget *parent = nullptr, SiteHistory *history = nullptr);
     ~TCompareWindow() override;
 
     // Reads the unit and tells the result: a message when the unit cannot be read or holds
@@ -50,6 +51,7 @@ private:
     TControllersFrame *list;
     TCtrlDataFrame *editor;
     SiteModel &site;
+    SiteHistory *history;
     // Neither replaced nor reordered while the window works on it.
     SiteModel::Hold hold;
     UnitId unit;

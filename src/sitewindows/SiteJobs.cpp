@@ -8,6 +8,7 @@
 #include "LinkJob.h"
 #include "MessageBox.h"
 #include "SiteCheck.h"
+#include "SiteHistory.h"
 
 #include <QDateTime>
 
@@ -125,6 +126,8 @@ bool TSiteJobs::Start(Kind what, const QList<int> &only)
     // The date and time last read from a unit would set its clock back: a site-wide write of
     // the clock section leaves the units' clocks running.
     batchOptions.clockKept = what == Kind::Write;
+    if (history && what != Kind::Read)
+        history->AskPriorReads(batchUnits);
     units = ids;
     hold = std::make_unique<SiteModel::Hold>(*site);
     batch = std::make_unique<UnitBatch>(site->Store(), batchUnits, batchOptions);
@@ -187,6 +190,9 @@ void TSiteJobs::OnFinished()
                         unit.WriteNotVerified()};
         ended << jobs;
     }
+    // What the units held before the writes goes into the history before what they wrote.
+    if (history)
+        history->RecordPriorReads(statuses, batch->PriorRecords());
     site->JobsEnded(ended);
     window->End(statuses, names);
     // The batch's threads are gone once it has finished; it is freed outside its own signal.

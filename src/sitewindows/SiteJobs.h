@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class SiteHistory;
 class TBatchWindow;
 class TControllersFrame;
 class TCtrlConfigThread;
@@ -34,6 +35,10 @@ public:
 
     bool IsRunning() const { return batch != nullptr; }
     void Stop();
+
+    // Writes read first what the units hold when the history does not know it, and keep it
+    // there. Null for none.
+    void SetHistory(SiteHistory *unitHistory) { history = unitHistory; }
 
     // Tests shorten the waits and choose how many units run at once.
     void SetOptions(const BatchOptions &batchOptions) { options = batchOptions; }
@@ -64,4 +69,5 @@ private:
     std::unique_ptr<UnitBatch> batch;
     BatchOptions options;
     Kind kind = Kind::Read;
+    SiteHistory *history = nullptr;
 };

@@ -17,6 +17,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 using FrameKind = UnitSimulator::FrameKind;
@@ -574,9 +576,12 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        // The job sent nothing after a lost connection.
+        // The job sent nothing after a lost connection. A write first reads what the unit holds
+        // for its history, over a connection of its own that the unit drops as well.
+        const int priorRead =
+            read ? 0 : std::min(frame, StepsOfJob(JobReadAll).Items(StepsOfJob(job).SectionBits()));
         if (fault == Dropped)
-            QCOMPARE(unit->ReceivedFrames().size(), frame);
+            QCOMPARE(unit->ReceivedFrames().size(), priorRead + frame);
         if (fault == Refused)
             QCOMPARE(unit->AcceptedConnections(), 0);
 

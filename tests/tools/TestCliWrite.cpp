@@ -112,15 +112,17 @@ void TestCliWrite::writeSendsTheSlotsSection()
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.out, QByteArray());
 
-    // The write, then its read-back over a connection of its own.
+    // What the unit held, read for its history (which knows nothing of it yet), the write,
+    // then its read-back, each over a connection of its own.
     const QList<QByteArray> &received = unit->ReceivedFrames();
-    QCOMPARE(received.size(), frames + readBack);
-    QCOMPARE(quint8(received.first()[1]), quint8(opening));
-    QCOMPARE(quint8(received[frames - 1][1]), quint8(CommandClose));
-    QCOMPARE(quint8(received.last()[4]), quint8(0)); // a read
+    QCOMPARE(received.size(), readBack + frames + readBack);
+    QCOMPARE(quint8(received.first()[4]), quint8(0)); // a read
+    QCOMPARE(quint8(received[readBack][1]), quint8(opening));
+    QCOMPARE(quint8(received[readBack + frames - 1][1]), quint8(CommandClose));
+    QCOMPARE(quint8(received.last()[4]), quint8(0));
     QCOMPARE(unit->AppliedWrites(), 1);
     QCOMPARE(unit->RejectedWrites(), 0);
-    QCOMPARE(unit->AcceptedConnections(), 2);
+    QCOMPARE(unit->AcceptedConnections(), 3);
 
     const ControllerRecord &sent = store->Record(Slot);
     const ControllerRecord &applied = unit->Record();
@@ -310,7 +312,8 @@ void TestCliWrite::writeIsReadBack()
     }
     if (told.isEmpty())
         QCOMPARE(run.err, QByteArray());
-    QCOMPARE(unit->AcceptedConnections(), connections);
+    // And the read before the write, for the unit's history.
+    QCOMPARE(unit->AcceptedConnections(), connections + 1);
     QCOMPARE(FileBytes(path), fileBefore);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -48,11 +49,21 @@ struct OptionSpec
     CliOption option;
     QStringView name;
     bool takesValue;
-    // Checks the value and stores it: the refusal, or an empty text.
+    // Checks the value and stores it: the refusal, or an empty text. Called once for each value.
     QString (*take)(CliRequest &request, const QString &value);
+    int valueCount = 1; // of an option that takes values
 };
 
-constexpr std::array<OptionSpec, 11> Options = {{
+QString TakeVersionId(CliRequest &request, const QString &value)
+{
+    quint32 id = 0;
+    if (!DecimalNumber(value, std::numeric_limits<qint32>::max(), id) || id == 0)
+        return QStringLiteral("„%1“ nie je číslo verzie z histórie").arg(value);
+    request.shown << qint64(id);
+    return QString();
+}
+
+constexpr std::array<OptionSpec, 14> Options = {{
     {CliOptionHost, u"--host", true,
      [](CliRequest &request, const QString &value) {
          // An empty text passes the address check but names no unit.
@@ -141,6 +152,21 @@ constexpr std::array<OptionSpec, 11> Options = {{
          request.png = value;
          return QString();
      }},
+    {CliOptionShow, u"--show", true, TakeVersionId},
+    {CliOptionDiff, u"--diff", true,
+     [](CliRequest &request, const QString &value) {
+         request.diffVersions = true;
+         return TakeVersionId(request, value);
+     },
+     2},
+    {CliOptionHistory, u"--history", true,
+     [](CliRequest &request, const QString &value) {
+         if (value.isEmpty())
+             return QStringLiteral("voľba --history potrebuje cestu k databáze histórie");
+         request.hasHistory = true;
+         request.history = value;
+         return QString();
+     }},
 }};
 
 bool TakesTheRest(CliArgument kind)
@@ -152,7 +178,8 @@ bool TakesTheRest(CliArgument kind)
 const OptionSpec *KnownOption(const CliCommandSpec &command, QStringView name)
 {
     for (const OptionSpec &option : Options) {
-        if (option.name == name && (command.options & option.option) != 0)
+        const unsigned known = command.options | CliOptionHistory;
+        if (option.name == name && (known & option.option) != 0)
             return &option;
     }
     return nullptr;
@@ -218,6 +245,17 @@ public:
             const QString refusal = option->take(request, value);
             if (!refusal.isEmpty())
                 return Fail(refusal);
+            // "--diff 3 7": the further values follow as arguments of their own.
+            for (int more = 1; option->takesValue && more < option->valueCount; ++more) {
+                if (++i >= arguments.size() || arguments[i].startsWith(u"--")) {
+                    return Fail(QStringLiteral("voľba %1 potrebuje %2 hodnoty")
+                                    .arg(argument)
+                                    .arg(option->valueCount));
+                }
+                const QString further = option->take(request, arguments[i]);
+                if (!further.isEmpty())
+                    return Fail(further);
+            }
         }
         Positional(positional);
         return request;
@@ -307,8 +345,43 @@ private:
         }
         case CliArgument::Fields:
             return Field(value);
+        case CliArgument::Unit:
+            return Unit(value);
+        case CliArgument::Version: {
+            const QString refusal = TakeVersionId(request, value);
+            if (!refusal.isEmpty()) {
+                Fail(refusal);
+                return false;
+            }
+            request.version = request.shown.takeLast();
+            return true;
+        }
         }
         return false;
+    }
+
+    // ADRESA[:PORT]; the unit's usual port when none is given.
+    bool Unit(const QString &text)
+    {
+        const qsizetype colon = text.indexOf(u':');
+        const QString address = colon < 0 ? text : text.left(colon);
+        if (address.isEmpty() || !TControllersConfig::IsValidIpText(address)) {
+            Fail(QStringLiteral("„%1“ nie je IP adresa jednotky s portom alebo bez neho "
+                                "(napr. 192.168.1.10:50000)")
+                     .arg(text));
+            return false;
+        }
+        std::optional<quint16> port = DefaultUnitPort;
+        if (colon >= 0)
+            port = UnitPortFromText(QStringView(text).mid(colon + 1));
+        if (!port) {
+            Fail(QStringLiteral("„%1“ nie je platný port (číslo 1 až 65535)")
+                     .arg(text.mid(colon + 1)));
+            return false;
+        }
+        request.host = address;
+        request.port = *port;
+        return true;
     }
 
     bool Field(const QString &name)

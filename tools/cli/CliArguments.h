@@ -20,6 +20,8 @@ enum class CliArgument
     // The last argument of a command may stand for one or more: the rest of the line.
     Assignments, // POLE=HODNOTA…, fields of UnitFields()
     Fields,      // POLE…, fields of UnitFields()
+    Unit,        // ADRESA[:PORT]: a unit by the address and port it is reached at
+    Version,     // ID: a version of the history
 };
 
 // The options, as bits of the set a command knows.
@@ -36,6 +38,9 @@ enum CliOption : unsigned
     CliOptionDot = 1u << 8,      // --dot
     CliOptionSvg = 1u << 9,      // --svg VÝSTUP.svg
     CliOptionPng = 1u << 10,     // --png VÝSTUP.png
+    CliOptionShow = 1u << 11,    // --show ID
+    CliOptionDiff = 1u << 12,    // --diff ID ID
+    CliOptionHistory = 1u << 13, // --history CESTA: every command knows it
 };
 
 struct CliCommandSpec;
@@ -75,6 +80,12 @@ struct CliRequest
     QString svg; // map: the picture as SVG
     bool hasPng = false;
     QString png; // map: the picture as PNG
+    QString csv; // export: the table's file; import: the table read
+    bool hasHistory = false;
+    QString history;           // the history's database instead of the user's
+    qint64 version = 0;        // restore: the version's ID
+    QList<qint64> shown;       // history --show: one ID; --diff: two
+    bool diffVersions = false; // history --diff
 };
 
 // One command of the tool: how it is typed, what it takes, how it is described and what runs it.

@@ -7,6 +7,7 @@
 #include "CliFileCommands.h"
 #include "CliHelp.h"
 #include "CliMap.h"
+#include "CliHistory.h"
 #include "CliOutput.h"
 #include "CliReadWrite.h"
 #include "CliScan.h"
@@ -25,6 +26,9 @@ constexpr CliArgument GetArguments[] = {CliArgument::File, CliArgument::Slots, C
 constexpr CliArgument SetArguments[] = {CliArgument::File, CliArgument::Slots,
                                         CliArgument::Assignments};
 constexpr CliArgument ImportArguments[] = {CliArgument::File, CliArgument::CsvFile};
+constexpr CliArgument HistoryArguments[] = {CliArgument::Unit};
+constexpr CliArgument RestoreArguments[] = {CliArgument::File, CliArgument::Slot,
+                                            CliArgument::Version};
 
 // The commands, in the order the general help lists them.
 constexpr CliCommandSpec Commands[] = {
@@ -122,6 +126,29 @@ constexpr CliCommandSpec Commands[] = {
      .summary = u"mapa smerovania správ medzi jednotkami",
      .help = MapHelp,
      .run = RunMap},
+    {.name = u"history",
+     .arguments = HistoryArguments,
+     .options = CliOptionShow | CliOptionDiff,
+     .check = CheckHistory,
+     .synopsis = u"history ADRESA[:PORT] [--show ID] [--diff ID ID]",
+     .summary = u"vypíše verzie jednotky z histórie, jednu verziu\n"
+                u"alebo rozdiely dvoch verzií",
+     .help = HistoryHelp,
+     .run = RunHistory},
+    {.name = u"restore",
+     .arguments = RestoreArguments,
+     .synopsis = u"restore SÚBOR.ccf POZÍCIA ID",
+     .summary = u"vráti do pozície časti verzie ID z histórie",
+     .help = RestoreHelp,
+     .run = RunRestore},
+    {.name = u"backup",
+     .arguments = FileArgument,
+     .options = CliOptionJobs,
+     .synopsis = u"backup SÚBOR.ccf [--jobs N]",
+     .summary = u"prečíta všetky jednotky súboru do histórie,\n"
+                u"súbor nezmení",
+     .help = BackupHelp,
+     .run = RunBackup},
 };
 
 } // namespace

@@ -353,3 +353,62 @@ QString MapHelp()
         "Návratový kód: 0 hotovo, 2 chybné použitie alebo súbor, ktorý sa nedá\n"
         "načítať alebo zapísať.\n");
 }
+
+QString HistoryHelp()
+{
+    return QStringLiteral(
+               "Použitie: lumivar-cli history ADRESA[:PORT] [--show ID] [--diff ID ID]\n"
+               "\n"
+               "Vypíše verzie jednotky, ktorá sa pripája na ADRESA a PORT (predvolene %1),\n"
+               "z histórie, najnovšiu prvú: číslo verzie, čas (ISO 8601), druh (Čítanie,\n"
+               "Pred zápisom, Zápis), časti a počet polí zmenených oproti predošlému stavu;\n"
+               "polia oddeľuje tabulátor. História zaznamená každé čítanie a každý overený\n"
+               "zápis jednotky (okno aj lumivar-cli read, write a backup) a pred zápisom to,\n"
+               "čo jednotka mala; stav zhodný s predošlým novú verziu nepridá.\n"
+               "\n"
+               "  --show ID        vypíše polia verzie ID: pole (ako ho menuje súbor .ccf),\n"
+               "                   hodnota\n"
+               "  --diff ID ID     vypíše polia, v ktorých sa dve verzie líšia: pole, hodnota\n"
+               "                   v prvej, hodnota v druhej (prázdna, ak verzia pole nemá)\n"
+               "  --history CESTA  iná databáza histórie (každý príkaz pozná túto voľbu)\n"
+               "  -h, --help       tento popis\n"
+               "\n"
+               "Databáza je v priečinku údajov používateľa (lumivar/history.sqlite).\n"
+               "Návratový kód: 0 vypísané, 2 chybné použitie, verzia inej jednotky alebo\n"
+               "história, ktorá sa nedá prečítať.\n")
+        .arg(DefaultUnitPort);
+}
+
+QString RestoreHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli restore SÚBOR.ccf POZÍCIA ID\n"
+        "\n"
+        "Vráti do pozície POZÍCIA súboru časti konfigurácie, ktoré verzia ID histórie\n"
+        "jednotky obsahuje (pozri lumivar-cli history), všetky alebo žiadnu, a súbor\n"
+        "uloží. Verzia musí byť z jednotky na IP adrese a porte pozície. Do jednotky\n"
+        "ich potom zapíše lumivar-cli write.\n"
+        "\n"
+        "  --history CESTA  iná databáza histórie\n"
+        "  -h, --help       tento popis\n"
+        "\n"
+        "Návratový kód: 0 vrátené, 2 chybné použitie, verzia inej jednotky alebo súbor,\n"
+        "ktorý sa nedá načítať alebo uložiť.\n");
+}
+
+QString BackupHelp()
+{
+    return QStringLiteral(
+        "Použitie: lumivar-cli backup SÚBOR.ccf [--jobs N]\n"
+        "\n"
+        "Prečíta všetky jednotky súboru (pozície s IP adresou) do histórie; súbor\n"
+        "nezmení. Je určený na pravidelnú, napríklad nočnú, zálohu.\n"
+        "\n"
+        "  --jobs N         najviac N jednotiek naraz (1 až 64, predvolene 64)\n"
+        "  --history CESTA  iná databáza histórie\n"
+        "  -h, --help       tento popis\n"
+        "\n"
+        "Návratový kód: 0 prečítané všetky, 1 niektorá jednotka je nedostupná,\n"
+        "neodpovedá alebo prerušila spojenie, 2 chybné použitie alebo súbor, ktorý sa\n"
+        "nedá načítať.\n");
+}

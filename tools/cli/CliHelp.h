@@ -23,3 +23,6 @@ QString SetHelp();
 QString ExportHelp();
 QString ImportHelp();
 QString MapHelp();
+QString HistoryHelp();
+QString RestoreHelp();
+QString BackupHelp();

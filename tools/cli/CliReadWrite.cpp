@@ -2,6 +2,7 @@
 
 #include "CliArguments.h"
 #include "CliCommands.h"
+#include "CliHistory.h"
 #include "CliOutput.h"
 #include "CliSiteFile.h"
 #include "ControllersConfig.h"
@@ -11,6 +12,7 @@
 #include "UnitBatch.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -80,7 +82,9 @@ bool TellJobResult(const QString &where, const BatchUnitStatus &result, const QS
 
 // A write or the erase, on the slot or on every slot that holds a unit (several units at once).
 // One slot takes the same way as all of them. The file is not changed.
-int RunUnitJob(const CliRequest &request, const QList<int> &jobs, const QString &consequence)
+// A write records what the units held before it and what it left in them.
+int RunUnitJob(const CliRequest &request, const QList<int> &jobs, const QString &consequence,
+               bool recordsHistory)
 {
     const std::unique_ptr<TControllersConfig> store = LoadStore(request.file, false, nullptr);
     if (!store)
@@ -97,11 +101,21 @@ int RunUnitJob(const CliRequest &request, const QList<int> &jobs, const QString 
         units.append({request.slot, record.ip_address.Text(), record.ip_port, jobs});
     }
 
+    std::optional<CliHistoryRecorder> recorder;
+    if (recordsHistory) {
+        recorder.emplace(request);
+        recorder->AskPriorReads(units);
+    }
     ProgressBar bar;
+    QList<ControllerRecord> priors;
     const QList<BatchUnitStatus> results =
         RunUnitBatch(*store, units, BatchOptionsOf(request),
-                     BatchProgress(bar, QStringLiteral("Zapísané jednotky")));
+                     BatchProgress(bar, QStringLiteral("Zapísané jednotky")), nullptr, &priors);
     bar.Clear();
+    if (recorder) {
+        recorder->RecordPriorReads(results, priors);
+        recorder->RecordWrites(*store, results);
+    }
 
     bool failed = false;
     for (const BatchUnitStatus &result : results) {
@@ -156,6 +170,7 @@ int RunRead(const CliRequest &request)
                    ReadFailureText(result, consequence));
     }
     const bool failed = read < results.size();
+    CliHistoryRecorder(request).RecordReads(*store, results);
 
     // A single failed read leaves the file as it was; of several, the ones read are kept. A new
     // file comes into being as soon as there is anything (or nothing at all) to keep.
@@ -178,7 +193,7 @@ QString CheckRead(const CliRequest &request)
 
 int RunWrite(const CliRequest &request)
 {
-    return RunUnitJob(request, request.writeJobs, QStringLiteral("zápis nemusí byť úplný"));
+    return RunUnitJob(request, request.writeJobs, QStringLiteral("zápis nemusí byť úplný"), true);
 }
 
 QString CheckWrite(const CliRequest &request)
@@ -192,5 +207,6 @@ QString CheckWrite(const CliRequest &request)
 
 int RunEraseLog(const CliRequest &request)
 {
-    return RunUnitJob(request, {JobEraseLog}, QStringLiteral("záznam výkonu nemusí byť zmazaný"));
+    return RunUnitJob(request, {JobEraseLog}, QStringLiteral("záznam výkonu nemusí byť zmazaný"),
+                      false);
 }

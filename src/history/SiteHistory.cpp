@@ -1,0 +1,103 @@
+#include "SiteHistory.h"
+
+#include "LinkJob.h"
+#include "UnitComparison.h"
+
+#include <utility>
+
+SiteHistory::SiteHistory(SiteModel &site, const QString &path, QObject *parent)
+    : QObject(parent), site(site), history(path)
+{
+    connect(&site, &SiteModel::JobsApplied, this, &SiteHistory::OnJobsApplied);
+}
+
+SiteHistory::~SiteHistory() = default;
+
+QString SiteHistory::RecordUnit(const ControllerRecord &record, SectionSet sections,
+                                SnapshotKind kind, const QString &host, quint16 port)
+{
+    if (sections == 0)
+        return QString();
+    return history.Record(TakeSnapshot(record, sections, kind, host, port, site.FileName()))
+        .message;
+}
+
+void SiteHistory::AskPriorReads(QList<BatchUnit> &units)
+{
+    for (BatchUnit &unit : units) {
+        const SectionSet sections = SectionsOfWriteJobs(unit.jobs);
+        if (sections != 0 && !history.HoldsCurrent(unit.host, unit.port, sections))
+            unit.priorRead = WireSectionsOf(sections);
+    }
+}
+
+void SiteHistory::RecordPriorReads(const QList<BatchUnitStatus> &units,
+                                   const QList<ControllerRecord> &priors)
+{
+    for (qsizetype i = 0; i < units.size() && i < priors.size(); ++i) {
+        const BatchUnitStatus &unit = units[i];
+        const SectionSet sections =
+            SectionsOfWriteJobs(unit.unit.jobs) & SectionsOfWire(unit.priorSectionsRead);
+        if (unit.unit.priorRead == 0 || sections == 0)
+            continue;
+        const HistoryResult result =
+            history.Record(TakeSnapshot(priors[i], sections, SnapshotKind::BeforeWrite,
+                                        unit.unit.host, unit.unit.port, site.FileName()));
+        if (pendingMessage.isEmpty())
+            pendingMessage = result.message;
+        if (!result.recorded)
+            break;
+    }
+}
+
+unsigned SiteHistory::SectionsToReadBeforeWrite(int job, const QString &host, quint16 port)
+{
+    const SectionSet sections = SectionsOfWriteJobs({job});
+    return sections == 0 || history.HoldsCurrent(host, port, sections) ? 0u
+                                                                       : WireSectionsOf(sections);
+}
+
+void SiteHistory::ReadBeforeWrite(int job, const ControllerRecord &held, unsigned sectionsReadWhole,
+                                  const QString &host, quint16 port)
+{
+    const QString message =
+        RecordUnit(held, SectionsOfWriteJobs({job}) & SectionsOfWire(sectionsReadWhole),
+                   SnapshotKind::BeforeWrite, host, port);
+    if (pendingMessage.isEmpty())
+        pendingMessage = message;
+}
+
+void SiteHistory::OnJobsApplied(const QList<UnitJobsEnded> &units)
+{
+    QString message = std::exchange(pendingMessage, QString());
+    bool failed = false;
+    for (const UnitJobsEnded &ended : units) {
+        const int slot = site.SlotOf(ended.unit);
+        if (slot < 0)
+            continue;
+        const ControllerRecord &record = site.Record(slot);
+        for (const JobOutcome &outcome : ended.applied) {
+            // After one failure the rest would only wait out the same lock again.
+            if (failed)
+                break;
+            HistoryResult result;
+            if (outcome.job == JobReadAll && outcome.Succeeded()) {
+                result = history.Record(TakeSnapshot(
+                    record, SectionsOfWire(outcome.sectionsReadWhole), SnapshotKind::Read,
+                    record.ip_address.Text(), record.ip_port, site.FileName()));
+            } else if (outcome.check == JobOutcome::WriteCheck::Verified) {
+                const SectionSet sections = SectionsOfWriteJobs({outcome.job});
+                result = history.Record(TakeSnapshot(
+                    AsUnitKeepsIt(record, WireSectionsOf(sections)), sections, SnapshotKind::Write,
+                    record.ip_address.Text(), record.ip_port, site.FileName()));
+            } else {
+                continue;
+            }
+            failed = !result.recorded;
+            if (message.isEmpty())
+                message = result.message;
+        }
+    }
+    if (!message.isEmpty())
+        Q_EMIT NotRecorded(message);
+}

@@ -1,0 +1,156 @@
+// Every unit's history in the window: what reads and writes record, "História jednotky..." and
+// taking a version back into the list.
+
+#include "ControllersConfig.h"
+#include "HistoryWindow.h"
+#include "UnitHistory.h"
+#include "UnitSimulator.h"
+#include "WindowDriver.h"
+
+#include <QDir>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+template <typename T> T *TopLevel(const char *name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return qobject_cast<T *>(widget);
+    }
+    return nullptr;
+}
+
+// Runs `action` with the window named `name` once it is shown.
+template <typename T, typename Action> void WhenShown(const char *name, Action action)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, name, action] {
+        if (T *window = TopLevel<T>(name)) {
+            poll->stop();
+            poll->deleteLater();
+            action(window);
+        }
+    });
+    poll->start(20);
+}
+
+QStringList Column(QTreeWidget *list, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        texts << list->topLevelItem(row)->text(column);
+    return texts;
+}
+
+} // namespace
+
+class TestHistoryWindow final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        path = dir.filePath(QStringLiteral("%1.sqlite").arg(QTest::currentTestFunction()));
+        qputenv("LUMIVAR_HISTORY", QFile::encodeName(path));
+    }
+
+    void readsAreListedAndAVersionGoesBackIntoTheList()
+    {
+        UnitSimulator unit;
+        QVERIFY(unit.Listen(QHostAddress::LocalHost, 0));
+        unit.Unit().set_mask(QStringLiteral("255.255.255.0"));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        QVERIFY(w.RunJob([&] { w.AddRead(QStringLiteral("127.0.0.1"), unit.Port()); }));
+        unit.Unit().set_mask(QStringLiteral("255.255.0.0"));
+        QVERIFY(w.RunJob([&] { w.AddRead(QStringLiteral("127.0.0.1"), unit.Port()); }));
+        const int slot = w.Store().CurrentIndex();
+        QVERIFY(!w.Site().IsUnwritten(slot, AddressesSection));
+
+        bool driven = false;
+        WhenShown<THistoryWindow>("HistoryWindow", [&](THistoryWindow *window) {
+            driven = true;
+            auto *versions = window->findChild<QTreeWidget *>("ListVersions");
+            QCOMPARE(Column(versions, 1),
+                     (QStringList{QStringLiteral("Čítanie"), QStringLiteral("Čítanie")}));
+            QCOMPARE(versions->topLevelItem(0)->text(3), QStringLiteral("1"));
+            // The newest is what the list holds; the older differs in the mask alone.
+            auto *differences = window->findChild<QTreeWidget *>("ListVersionDifferences");
+            QCOMPARE(differences->topLevelItemCount(), 0);
+            versions->setCurrentItem(versions->topLevelItem(1));
+            QCOMPARE(differences->topLevelItemCount(), 1);
+            QCOMPARE(differences->topLevelItem(0)->text(0), QStringLiteral("Mask"));
+            QCOMPARE(differences->topLevelItem(0)->toolTip(0), QStringLiteral("mask"));
+            QCOMPARE(differences->topLevelItem(0)->text(1), QStringLiteral("255.255.0.0"));
+            QCOMPARE(differences->topLevelItem(0)->text(2), QStringLiteral("255.255.255.0"));
+            QTest::mouseClick(window->findChild<QPushButton *>("ButtonRestoreVersion"),
+                              Qt::LeftButton);
+            QCOMPARE(differences->topLevelItemCount(), 0);
+            window->findChild<QPushButton *>("ButtonClose")->click();
+        });
+        w.Find<QAction>("UnitHistory")->trigger();
+        QVERIFY(driven);
+        QCOMPARE(w.Store().Record(slot).mask.Text(), QStringLiteral("255.255.255.0"));
+        QCOMPARE(w.Find<QLineEdit>("EditMask")->text(), QStringLiteral("255.255.255.0"));
+        // Every section the version holds (a read holds them all) is to be written.
+        for (int section = 0; section < EditorSectionCount; ++section)
+            QVERIFY(w.Site().IsUnwritten(slot, EditorSection(section)));
+        QVERIFY(w.Site().IsModified());
+    }
+
+    // A site prepared in the office: the write keeps what the unit held before it.
+    void writeOfAnUnreadUnitKeepsWhatItHeld()
+    {
+        UnitSimulator unit;
+        QVERIFY(unit.Listen(QHostAddress::LocalHost, 0));
+        unit.Unit().set_max_powers(0, 75);
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        TControllersConfig &store = w.Store();
+        store.SetCurrentIndex(0);
+        store.set_ip_address(QStringLiteral("127.0.0.1"));
+        store.set_ip_port(unit.Port());
+        store.set_max_powers(0, 300);
+        w.Site().FieldEdited(0, LoggerSection);
+        w.SelectLine(0);
+        QVERIFY(w.RunJob([&] { w.Editor()->WriteSection(LoggerSection); }));
+        QCOMPARE(unit.Record().max_powers[0], quint16(300));
+
+        UnitHistory history(path);
+        const QList<HistoryVersion> versions =
+            history.Versions(QStringLiteral("127.0.0.1"), unit.Port());
+        QCOMPARE(versions.size(), 2);
+        QCOMPARE(versions[0].kind, SnapshotKind::Write);
+        QCOMPARE(versions[1].kind, SnapshotKind::BeforeWrite);
+        QCOMPARE(history.Version(versions[1].id)->Value(u"max_powers[0]"), QStringLiteral("75"));
+        QCOMPARE(history.Version(versions[0].id)->Value(u"max_powers[0]"), QStringLiteral("300"));
+    }
+
+    void historyThatCannotBeWrittenIsToldOnce()
+    {
+        QVERIFY(QDir().mkpath(path)); // a folder where the file should be
+        UnitSimulator unit;
+        QVERIFY(unit.Listen(QHostAddress::LocalHost, 0));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        TErrorDlg::SetNextAnswer(TErrorDlg::ResultOk);
+        QVERIFY(w.RunJob([&] { w.AddRead(QStringLiteral("127.0.0.1"), unit.Port()); }));
+        QTRY_VERIFY(TErrorDlg::LastQuestion() &&
+                    TErrorDlg::LastQuestion()->lines.join(u' ').contains(
+                        QStringLiteral("História jednotky nebola zaznamenaná")));
+        // The read itself went through.
+        QCOMPARE(w.Store().location(), unit.Record().location.Text());
+    }
+
+private:
+    QTemporaryDir dir;
+    QString path;
+};
+
+QTEST_MAIN(TestHistoryWindow)
+#include "TestHistoryWindow.moc"

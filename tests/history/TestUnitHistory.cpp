@@ -1,0 +1,352 @@
+#include "ControllersConfig.h"
+#include "ReadOnlyDatabase.h"
+#include "SnapshotRestore.h"
+#include "UnitHistory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+const QString Host = QStringLiteral("10.0.0.5");
+constexpr quint16 Port = 50000;
+
+std::unique_ptr<TControllersConfig> UnitStore()
+{
+    auto store = std::make_unique<TControllersConfig>();
+    store->SetCurrentIndex(0);
+    store->set_ip_address(Host);
+    store->set_ip_port(Port);
+    store->set_cu_ip_addr_plain(QStringLiteral("192.168.1.10"));
+    store->set_location(QStringLiteral("Hala B"));
+    store->set_version_major(3);
+    store->set_version_minor(7);
+    store->set_max_powers(2, 150);
+    return store;
+}
+
+UnitSnapshot Snapshot(const TControllersConfig &store, SectionSet sections = AllSections,
+                      SnapshotKind kind = SnapshotKind::Read, const QString &host = Host)
+{
+    return TakeSnapshot(store.Record(0), sections, kind, host, Port, QStringLiteral("/m/a.ccf"));
+}
+
+// A second connection that keeps the database's write lock while it lives.
+class WriteLock
+{
+public:
+    explicit WriteLock(const QString &path)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+    }
+    ~WriteLock()
+    {
+        QSqlDatabase::database(Name).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    Q_DISABLE_COPY_MOVE(WriteLock)
+
+private:
+    static inline const QString Name = QStringLiteral("test-lock");
+};
+
+} // namespace
+
+class TestUnitHistory : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unchangedSnapshotOnlyMovesLastSeen();
+    void versionKeepsFieldsAndDiffers();
+    void sectionsKnownBeforeWrite_data();
+    void sectionsKnownBeforeWrite();
+    void failureLeavesHistoryUnrecorded_data();
+    void failureLeavesHistoryUnrecorded();
+    void damagedFileIsSetAside();
+    void databaseIsPrivateAndJournaled();
+    void twoThreadsRecordAtOnce();
+    void restorePutsSectionsBack();
+    void restoreRefusesWholly_data();
+    void restoreRefusesWholly();
+
+private:
+    QTemporaryDir dir;
+    QString Path(const QString &name) const { return dir.filePath(name); }
+};
+
+void TestUnitHistory::unchangedSnapshotOnlyMovesLastSeen()
+{
+    UnitHistory history(Path(QStringLiteral("same.sqlite")));
+    auto store = UnitStore();
+    QVERIFY(history.Record(Snapshot(*store)).recorded);
+    const QDateTime first = history.Versions(Host, Port).value(0).lastSeen;
+    // A clock write that sent the same settings is no new version either.
+    UnitSnapshot again = Snapshot(*store, SectionBit(ClockSection), SnapshotKind::Write);
+    again.taken = again.taken.addSecs(60);
+    QVERIFY(history.Record(again).recorded);
+    QVERIFY(history.Record(Snapshot(*store)).recorded);
+
+    const QList<HistoryVersion> versions = history.Versions(Host, Port);
+    QCOMPARE(versions.size(), 1);
+    QVERIFY(versions[0].lastSeen > first);
+    QCOMPARE(versions[0].kind, SnapshotKind::Read);
+    QCOMPARE(versions[0].firmware, QStringLiteral("3.007"));
+    QCOMPARE(versions[0].siteFile, QStringLiteral("/m/a.ccf"));
+    // Another unit keeps its own versions.
+    QVERIFY(
+        history
+            .Record(Snapshot(*store, AllSections, SnapshotKind::Read, QStringLiteral("10.0.0.6")))
+            .recorded);
+    QCOMPARE(history.Versions(Host, Port).size(), 1);
+}
+
+void TestUnitHistory::versionKeepsFieldsAndDiffers()
+{
+    UnitHistory history(Path(QStringLiteral("differs.sqlite")));
+    auto store = UnitStore();
+    QVERIFY(history.Record(Snapshot(*store)).recorded);
+    store->set_max_powers(2, 220);
+    store->set_location(QString());
+    QVERIFY(history
+                .Record(Snapshot(*store, SectionBit(LoggerSection) | SectionBit(AddressesSection),
+                                 SnapshotKind::Write))
+                .recorded);
+
+    const QList<HistoryVersion> versions = history.Versions(Host, Port);
+    QCOMPARE(versions.size(), 2);
+    QCOMPARE(versions[0].kind, SnapshotKind::Write); // newest first
+    QCOMPARE(versions[0].changed, 2);
+    const std::optional<UnitSnapshot> older = history.Version(versions[1].id);
+    const std::optional<UnitSnapshot> newer = history.Version(versions[0].id);
+    QVERIFY(older && newer);
+    QCOMPARE(older->host, Host);
+    QCOMPARE(older->fields, Snapshot(*UnitStore()).fields);
+    const QList<SnapshotDifference> expected = {
+        {QStringLiteral("location"), QStringLiteral("Hala B"), QStringLiteral("")},
+        // The newer version holds no routing or clock: those fields are absent, not different.
+        {QStringLiteral("router_address[0].address"), QStringLiteral("0"), QString()},
+    };
+    const QList<SnapshotDifference> differences = CompareSnapshots(*older, *newer);
+    QCOMPARE(differences.first(), expected.first());
+    QVERIFY(differences.contains(SnapshotDifference{QStringLiteral("max_powers[2]"),
+                                                    QStringLiteral("150"), QStringLiteral("220")}));
+    QVERIFY(differences.contains(expected.last()));
+    QString error;
+    QVERIFY(!history.Version(9999, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestUnitHistory::sectionsKnownBeforeWrite_data()
+{
+    QTest::addColumn<QList<SectionSet>>("recorded");
+    QTest::addColumn<SectionSet>("asked");
+    QTest::addColumn<bool>("known");
+    const SectionSet clock = SectionBit(ClockSection);
+    const SectionSet addresses = SectionBit(AddressesSection);
+    QTest::newRow("nothing recorded") << QList<SectionSet>{} << clock << false;
+    QTest::newRow("read") << QList<SectionSet>{AllSections} << (clock | addresses) << true;
+    QTest::newRow("write of another section") << QList<SectionSet>{addresses} << clock << false;
+    QTest::newRow("writes one after the other")
+        << QList<SectionSet>{addresses, clock} << (clock | addresses) << true;
+}
+
+void TestUnitHistory::sectionsKnownBeforeWrite()
+{
+    QFETCH(QList<SectionSet>, recorded);
+    QFETCH(SectionSet, asked);
+    QFETCH(bool, known);
+    UnitHistory history(Path(QStringLiteral("known-%1.sqlite").arg(QTest::currentDataTag())));
+    auto store = UnitStore();
+    for (const SectionSet sections : recorded) {
+        store->set_max_powers(5, quint16(store->Record(0).max_powers[5] + 1));
+        QVERIFY(history.Record(Snapshot(*store, sections, SnapshotKind::Write)).recorded);
+    }
+    QCOMPARE(history.HoldsCurrent(Host, Port, asked), known);
+}
+
+void TestUnitHistory::failureLeavesHistoryUnrecorded_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("locked") << "locked"
+                            << "zamknutú";
+    QTest::newRow("read-only") << "read-only"
+                               << "len na čítanie";
+    QTest::newRow("no file can be made") << "folder"
+                                         << "nepodarilo otvoriť";
+    QTest::newRow("newer program") << "newer"
+                                   << "novšia verzia";
+}
+
+void TestUnitHistory::failureLeavesHistoryUnrecorded()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    const QString path = Path(how + QStringLiteral(".sqlite"));
+    auto store = UnitStore();
+    {
+        UnitHistory first(path);
+        QVERIFY(first.Record(Snapshot(*store)).recorded);
+    }
+    std::unique_ptr<WriteLock> lock;
+    if (how == u"locked") {
+        lock = std::make_unique<WriteLock>(path);
+    } else if (how == u"read-only") {
+        QVERIFY(MakeReadOnlyDatabase(path));
+    } else if (how == u"folder") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), how);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=99")));
+        db.close();
+    }
+
+    UnitHistory history(path, 50);
+    store->set_location(QStringLiteral("Iný názov"));
+    const HistoryResult result = history.Record(Snapshot(*store));
+    QVERIFY(!result.recorded);
+    QVERIFY2(result.message.startsWith(QStringLiteral("História jednotky nebola zaznamenaná")),
+             qPrintable(result.message));
+    QVERIFY2(result.message.contains(reason), qPrintable(result.message));
+    // What cannot be read is not known either.
+    if (how == u"folder" || how == u"newer")
+        QVERIFY(!history.HoldsCurrent(Host, Port, AllSections));
+    lock.reset();
+    if (how == u"locked")
+        QCOMPARE(history.Versions(Host, Port).size(), 1);
+}
+
+void TestUnitHistory::damagedFileIsSetAside()
+{
+    const QString path = Path(QStringLiteral("damaged.sqlite"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    UnitHistory history(path);
+    const HistoryResult result = history.Record(Snapshot(*UnitStore()));
+    QVERIFY(result.recorded);
+    QVERIFY2(result.message.contains(QStringLiteral("poškodená")), qPrintable(result.message));
+    QCOMPARE(history.Versions(Host, Port).size(), 1);
+    const QStringList aside =
+        QDir(dir.path()).entryList({QStringLiteral("damaged.sqlite.poskodena-*")});
+    QCOMPARE(aside.size(), 1);
+    QFile kept(dir.filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray(8192, 'x'));
+}
+
+void TestUnitHistory::databaseIsPrivateAndJournaled()
+{
+    const QString path = Path(QStringLiteral("sub/private.sqlite"));
+    UnitHistory history(path);
+    QVERIFY(history.Record(Snapshot(*UnitStore())).recorded);
+#ifdef Q_OS_UNIX
+    QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mode"));
+    db.setDatabaseName(path);
+    QVERIFY(db.open());
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+    QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
+    QCOMPARE(query.value(0).toInt(), 1);
+}
+
+void TestUnitHistory::twoThreadsRecordAtOnce()
+{
+    const QString path = Path(QStringLiteral("threads.sqlite"));
+    constexpr int Versions = 40;
+    auto recordMany = [path](const QString &host) {
+        UnitHistory history(path);
+        auto store = UnitStore();
+        int recorded = 0;
+        for (int i = 0; i < Versions; ++i) {
+            store->set_max_powers(0, quint16(i));
+            recorded +=
+                history.Record(Snapshot(*store, AllSections, SnapshotKind::Read, host)).recorded
+                    ? 1
+                    : 0;
+        }
+        return recorded;
+    };
+    int recordedA = 0;
+    int recordedB = 0;
+    std::unique_ptr<QThread> a(
+        QThread::create([&] { recordedA = recordMany(QStringLiteral("10.0.1.1")); }));
+    std::unique_ptr<QThread> b(
+        QThread::create([&] { recordedB = recordMany(QStringLiteral("10.0.1.2")); }));
+    a->start();
+    b->start();
+    QVERIFY(a->wait());
+    QVERIFY(b->wait());
+    QCOMPARE(recordedA, Versions);
+    QCOMPARE(recordedB, Versions);
+    UnitHistory history(path);
+    QCOMPARE(history.Versions(QStringLiteral("10.0.1.1"), Port).size(), Versions);
+    QCOMPARE(history.Versions(QStringLiteral("10.0.1.2"), Port).size(), Versions);
+}
+
+void TestUnitHistory::restorePutsSectionsBack()
+{
+    auto store = UnitStore();
+    const UnitSnapshot old =
+        Snapshot(*store, SectionBit(LoggerSection) | SectionBit(AddressesSection));
+    store->set_max_powers(2, 999);
+    store->set_location(QStringLiteral("Nový"));
+    store->set_server_name(QStringLiteral("ntp.sk"));
+    store->SetCurrentIndex(5);
+    QCOMPARE(RestoreSnapshot(*store, 0, old), QString());
+    QCOMPARE(store->CurrentIndex(), 5);
+    QCOMPARE(store->Record(0).max_powers[2], quint16(150));
+    QCOMPARE(store->Record(0).location.Text(), QStringLiteral("Hala B"));
+    // What the version does not hold stays.
+    QCOMPARE(store->Record(0).server_name.Text(), QStringLiteral("ntp.sk"));
+}
+
+void TestUnitHistory::restoreRefusesWholly_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("unknown field") << "no_such_field"
+                                   << "1";
+    QTest::newRow("number that is none") << "max_powers[3]"
+                                         << "sto";
+    QTest::newRow("field of another section") << "time_zone"
+                                              << "-120";
+}
+
+void TestUnitHistory::restoreRefusesWholly()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    auto store = UnitStore();
+    UnitSnapshot old = Snapshot(*store, SectionBit(LoggerSection));
+    old.fields.append({field, value});
+    store->set_max_powers(2, 999);
+    QVERIFY(!RestoreSnapshot(*store, 0, old).isEmpty());
+    QCOMPARE(store->Record(0).max_powers[2], quint16(999));
+}
+
+QTEST_GUILESS_MAIN(TestUnitHistory)
+#include "TestUnitHistory.moc"
