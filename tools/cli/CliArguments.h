@@ -80,7 +80,6 @@ struct CliRequest
     QString svg; // map: the picture as SVG
     bool hasPng = false;
     QString png; // map: the picture as PNG
-    QString csv; // export: the table's file; import: the table read
     bool hasHistory = false;
     QString history;           // the history's database instead of the user's
     qint64 version = 0;        // restore: the version's ID
