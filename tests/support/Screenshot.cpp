@@ -3,6 +3,8 @@
 #include "BatchWindow.h"
 #include "CompareWindow.h"
 #include "ControllersConfig.h"
+#include "RoutingMapWindow.h"
+#include "SiteCheckWindow.h"
 #include "SiteJobs.h"
 #include "SiteTableWindow.h"
 #include "SlovakTexts.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -25,6 +28,9 @@
 int main(int argc, char **argv)
 {
     UseSlovakDates();
+    // The pictures' history is a scratch one, not the user's.
+    QTemporaryDir historyFolder;
+    qputenv("LUMIVAR_HISTORY", historyFolder.filePath(QStringLiteral("history.sqlite")).toUtf8());
     QApplication app(argc, argv);
     InstallSlovakTexts(app);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
@@ -148,6 +154,25 @@ int main(int argc, char **argv)
         return 1;
     table->close();
 
+    // The site's check and its routing map: the first unit sends to neighbours of another site.
+    window.SelectLine(0);
+    window.Find<QAction>("CheckSite")->trigger();
+    if (QWidget *check = window.Form().SiteCheck()) {
+        check->resize(1000, 300);
+        QTest::qWait(100);
+        if (!save(check, "site-check"))
+            return 1;
+        check->close();
+    }
+    window.Find<QAction>("RoutingMap")->trigger();
+    if (QWidget *map = window.Form().RoutingMap()) {
+        map->resize(1000, 560);
+        QTest::qWait(300);
+        if (!save(map, "routing-map"))
+            return 1;
+        map->close();
+    }
+
     // The first unit's mask changed in the unit behind the program's back.
     unit.Unit().set_mask(QStringLiteral("255.255.0.0"));
     unit.Unit().set_server_name(QStringLiteral("ntp.lumivar.sk"));
@@ -168,5 +193,21 @@ int main(int argc, char **argv)
     });
     poll->start(20);
     window.Find<QAction>("CompareUnit")->trigger();
-    return saved ? 0 : 1;
+    if (!QTest::qWaitFor([&] { return saved; }, 20000))
+        return 1;
+
+    // Its history: the first read, and what the comparison found.
+    bool historySaved = false;
+    QTimer::singleShot(300, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("HistoryWindow") && widget->isVisible()) {
+                widget->resize(900, 480);
+                QTest::qWait(100);
+                historySaved = save(widget, "unit-history");
+                widget->close();
+            }
+        }
+    });
+    window.Find<QAction>("UnitHistory")->trigger();
+    return historySaved ? 0 : 1;
 }
