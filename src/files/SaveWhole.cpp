@@ -7,17 +7,26 @@
 
 FileResult SaveFileWhole(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
-    const auto failed = [&path](const QString &reason) {
-        return FileResult{false, QStringLiteral("Súbor „%1“ sa nepodarilo uložiť: %2.")
-                                     .arg(QDir::toNativeSeparators(path), reason)};
+    return SaveFileWhole(
+        path, [&write](QIODevice &file, QString &) { return write(file); },
+        QStringLiteral("Súbor „%1“ sa nepodarilo uložiť: %2."));
+}
+
+FileResult SaveFileWhole(const QString &path,
+                         const std::function<bool(QIODevice &, QString &why)> &write,
+                         const QString &sentence)
+{
+    const auto failed = [&path, &sentence](const QString &reason) {
+        return FileResult{false, sentence.arg(QDir::toNativeSeparators(path), reason)};
     };
     if (const QString refusal = SaveTargetRefusal(path); !refusal.isEmpty())
         return failed(refusal);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failed(FileErrorReason(file));
-    if (!write(file)) {
-        const QString reason = FileErrorReason(file);
+    QString why;
+    if (!write(file, why)) {
+        const QString reason = why.isEmpty() ? FileErrorReason(file) : why;
         file.cancelWriting();
         return failed(reason);
     }

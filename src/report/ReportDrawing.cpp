@@ -1,15 +1,13 @@
 #include "ReportDrawing.h"
 
-#include "FileErrorReason.h"
 #include "Report.h"
+#include "SaveWhole.h"
 
-#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTransform>
 
 QFont ReportFont()
@@ -101,16 +99,7 @@ void DrawReport(QPainter &painter, QPagedPaintDevice &device, std::span<const QS
 FileResult RenderReportPdf(std::span<const QStringList> pages, const QString &path,
                            const QPageSize &pageSize, int resolution)
 {
-    const auto failed = [&path](const QString &reason) {
-        return FileResult{false, QStringLiteral("Tlačovú zostavu „%1“ sa nepodarilo uložiť: %2.")
-                                     .arg(QDir::toNativeSeparators(path), reason)};
-    };
-    if (const QString refusal = SaveTargetRefusal(path); !refusal.isEmpty())
-        return failed(refusal);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(FileErrorReason(file));
-    {
+    const auto draw = [&](QIODevice &file, QString &why) {
         QPdfWriter writer(&file);
         writer.setTitle(ReportTitle.toString());
         writer.setCreator(ReportTitle.toString());
@@ -119,13 +108,13 @@ FileResult RenderReportPdf(std::span<const QStringList> pages, const QString &pa
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            return failed(QStringLiteral("PDF sa nedá vytvoriť"));
+            why = QStringLiteral("PDF sa nedá vytvoriť");
+            return false;
         }
         DrawReport(painter, writer, pages);
         painter.end();
-    }
-    if (!file.commit())
-        return failed(FileErrorReason(file));
-    return {};
+        return true;
+    };
+    return SaveFileWhole(path, draw,
+                         QStringLiteral("Tlačovú zostavu „%1“ sa nepodarilo uložiť: %2."));
 }
