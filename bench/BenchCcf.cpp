@@ -1,6 +1,7 @@
 // Saving and loading a configuration of 64 fully used slots, beside a bare pass of the XML
 // stream reader over the same file (the least any reader of the format has to do).
 
+#include "BenchMedian.h"
 #include "FilledStore.h"
 
 #include <QCoreApplication>
@@ -17,23 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-// Median of `rounds` runs, in microseconds.
-double MedianMicroseconds(int rounds, const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char **argv)
 {

@@ -3,6 +3,7 @@
 // 2 ms beside `lumivar-cli read FILE all`; and how many versions 10,000 unchanged reads of 64
 // units leave (--reads N for fewer rounds).
 
+#include "BenchMedian.h"
 #include "ConfigurationFile.h"
 #include "ControllersConfig.h"
 #include "LinkClient.h"
@@ -38,12 +39,6 @@ constexpr int ListedVersions = 10000;
 double Ms(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Runs `work` on a thread of its own while this thread serves the unit.

@@ -4,6 +4,7 @@
 // (answered at once), the editor's page refreshed and the table, sorted by the NTP server,
 // drawn again. Beside it, the table drawn again with nothing changed.
 
+#include "BenchMedian.h"
 #include "ControllersConfig.h"
 #include "CtrlConfigForm.h"
 #include "ErrorDlg.h"
@@ -15,8 +16,8 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -30,12 +31,6 @@ namespace {
 
 constexpr int Units = 64;
 constexpr int Rounds = 21;
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Draws the table and the main window now, with whatever the events still queued change.
 void DrawNow(TCtrlConfigForm &window, SiteTableWindow &table)
@@ -121,8 +116,8 @@ int main(int argc, char *argv[])
     }
 
     std::printf("units selected: %d\n", Units);
-    std::printf("set for selected, OK to table drawn: median %.2f ms, max %.2f ms\n",
-                Median(setMs), *std::max_element(setMs.begin(), setMs.end()));
+    std::printf("set for selected, OK to table drawn: median %.2f ms, max %.2f ms\n", Median(setMs),
+                *std::max_element(setMs.begin(), setMs.end()));
     std::printf("table drawn again, nothing changed: median %.2f ms\n", Median(drawMs));
     return 0;
 }

@@ -2,6 +2,7 @@
 // line in use, NTP by name and summer time on; beside loading the same site from its file, which
 // lumivar-cli check does first. Also the same site with a mistake of each rule in every unit.
 
+#include "BenchMedian.h"
 #include "ConfigurationFile.h"
 #include "ControllersConfig.h"
 #include "IpAddressText.h"
@@ -21,19 +22,6 @@
 #include <vector>
 
 namespace {
-
-double MedianMicroseconds(int rounds, const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 QString OwnAddress(int slot)
 {

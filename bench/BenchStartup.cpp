@@ -7,6 +7,7 @@
 // bench_startup          runs the comparison
 // bench_startup --window is the configurator's child
 
+#include "BenchMedian.h"
 #include "CtrlConfigForm.h"
 #include "LumivarApplication.h"
 #include "WindowShownReport.h"
@@ -57,12 +58,6 @@ Sample RunChild(const QString &program, const QStringList &arguments)
     if (at >= 0)
         sample.peakKb = output.mid(at + 5, output.indexOf('\n', at) - at - 5).toDouble();
     return sample;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 int Compare(int argc, char *argv[])
