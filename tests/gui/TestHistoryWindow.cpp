@@ -3,6 +3,7 @@
 
 #include "ControllersConfig.h"
 #include "HistoryWindow.h"
+#include "TopLevelWindows.h"
 #include "UnitHistory.h"
 #include "UnitSimulator.h"
 #include "WindowDriver.h"
@@ -13,29 +14,6 @@
 #include <memory>
 
 namespace {
-
-template <typename T> T *TopLevel(const char *name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return qobject_cast<T *>(widget);
-    }
-    return nullptr;
-}
-
-// Runs `action` with the window named `name` once it is shown.
-template <typename T, typename Action> void WhenShown(const char *name, Action action)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, name, action] {
-        if (T *window = TopLevel<T>(name)) {
-            poll->stop();
-            poll->deleteLater();
-            action(window);
-        }
-    });
-    poll->start(20);
-}
 
 QStringList Column(QTreeWidget *list, int column)
 {

@@ -8,6 +8,7 @@
 #include "LinkFrame.h"
 #include "ScanDialog.h"
 #include "SiteJobs.h"
+#include "TopLevelWindows.h"
 #include "UnitMarks.h"
 #include "UnitPort.h"
 #include "UnitSimulator.h"
@@ -121,30 +122,6 @@ bool WriteClosed(const UnitSimulator &unit, int section)
             return true;
     }
     return false;
-}
-
-template <typename T> T *TopLevel(const char *name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return qobject_cast<T *>(widget);
-    }
-    return nullptr;
-}
-
-// Runs `action` with the window named `name` once it is shown, from the event loop of whatever
-// dialog is waiting then.
-template <typename T, typename Action> void WhenShown(const char *name, Action action)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, name, action] {
-        if (T *window = TopLevel<T>(name)) {
-            poll->stop();
-            poll->deleteLater();
-            action(window);
-        }
-    });
-    poll->start(20);
 }
 
 } // namespace
