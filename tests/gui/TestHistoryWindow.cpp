@@ -3,6 +3,7 @@
 
 #include "ControllersConfig.h"
 #include "HistoryWindow.h"
+#include "ScratchHistory.h"
 #include "TopLevelWindows.h"
 #include "UnitHistory.h"
 #include "UnitSimulator.h"
@@ -30,12 +31,7 @@ class TestHistoryWindow final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(dir.isValid());
-        path = dir.filePath(QStringLiteral("%1.sqlite").arg(QTest::currentTestFunction()));
-        qputenv("LUMIVAR_HISTORY", QFile::encodeName(path));
-    }
+    void init() { path = ScratchHistoryPath(); }
 
     void readsAreListedAndAVersionGoesBackIntoTheList()
     {
@@ -126,7 +122,6 @@ private Q_SLOTS:
     }
 
 private:
-    QTemporaryDir dir;
     QString path;
 };
 

@@ -4,6 +4,7 @@
 #include "CompareWindow.h"
 #include "ControllersConfig.h"
 #include "RoutingMapWindow.h"
+#include "ScratchHistory.h"
 #include "SiteCheckWindow.h"
 #include "SiteJobs.h"
 #include "SiteTableWindow.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -29,8 +29,7 @@ int main(int argc, char **argv)
 {
     UseSlovakDates();
     // The pictures' history is a scratch one, not the user's.
-    QTemporaryDir historyFolder;
-    qputenv("LUMIVAR_HISTORY", historyFolder.filePath(QStringLiteral("history.sqlite")).toUtf8());
+    UseScratchHistory();
     QApplication app(argc, argv);
     InstallSlovakTexts(app);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");

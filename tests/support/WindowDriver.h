@@ -8,6 +8,7 @@
 #include "CtrlDataFrame.h"
 #include "ErrorDlg.h"
 #include "LinkTimeouts.h"
+#include "ScratchHistory.h"
 #include "SiteModel.h"
 
 #include <QApplication>
@@ -43,13 +44,14 @@ public:
     ~WindowDriver() { TErrorDlg::ClearNextAnswer(); }
 
     // The window keeps recent files and folders in the user's settings: tests keep theirs in a
-    // folder of their own, emptied for each window.
+    // folder of their own, emptied for each window. The history is the case's own.
     static void UseScratchSettings()
     {
         static QTemporaryDir folder;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
         QSettings().clear();
+        UseScratchHistory();
     }
 
     bool WaitShown() { return QTest::qWaitForWindowActive(form.get()); }

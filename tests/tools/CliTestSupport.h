@@ -2,6 +2,7 @@
 
 #include "ConfigurationFile.h"
 #include "ControllersConfig.h"
+#include "ScratchHistory.h"
 #include "UnitSimulator.h"
 
 #include <QByteArray>
@@ -34,6 +35,7 @@ struct CliRun
 // Runs lumivar-cli while this thread's event loop keeps serving the simulated units.
 inline CliRun RunCli(const QStringList &arguments, int timeoutMs = 120000)
 {
+    UseScratchHistory();
     QProcess process;
     process.setProgram(QStringLiteral(LUMIVAR_CLI));
     process.setArguments(arguments);
