@@ -430,6 +430,8 @@ void TCtrlConfigForm::OnMenuUnitsFindClick()
         });
         dialog.exec();
     }
+    // The added units stay selected for what is usually set next in all of them at once.
+    ControllersFrame->SelectUnits(added);
     // A found unit is in the list with its name and addresses only: its configuration is read
     // next, before anyone edits or writes it. It has nothing unwritten that a read could replace.
     siteJobs->ReadUnits(added);

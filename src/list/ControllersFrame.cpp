@@ -215,6 +215,19 @@ void TControllersFrame::SelectUnit(int line)
     OnListBoxControllerListClick();
 }
 
+void TControllersFrame::SelectUnits(const QList<int> &lines)
+{
+    if (lines.isEmpty())
+        return;
+    SelectUnit(lines.constFirst());
+    QItemSelection selection;
+    for (const int line : lines) {
+        if (line >= 0 && line < TControllersConfig::SlotCount)
+            selection.select(this->lines->index(line), this->lines->index(line));
+    }
+    ListBoxControllerList->selectionModel()->select(selection, QItemSelectionModel::Select);
+}
+
 void TControllersFrame::FocusUnitField(const UnitField &field)
 {
     if (field.row == CcfRowOf(u"ip_address"))

@@ -39,6 +39,9 @@ public:
 
     // Makes the unit of the line current, as a click on the line does.
     void SelectUnit(int line);
+    // Makes the first line's unit current and selects every line with it, as Shift and Ctrl
+    // clicks would: what the user just added is what "Nastaviť pre vybrané" works on next.
+    void SelectUnits(const QList<int> &lines);
     void FocusList();
     // Puts the focus on the edit of the address (`ip_address`) or the port (`ip_port`) the
     // current unit is reached at; other fields are not the list's.

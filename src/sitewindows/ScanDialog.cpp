@@ -14,8 +14,11 @@
 #include <QLineEdit>
 #include <QNetworkInterface>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -144,20 +147,35 @@ void TScanDialog::SuggestRange()
             used = slot;
     }
     if (used >= 0) {
-        const QString address = site.Record(used).ip_address.Text();
+        const ControllerRecord &unit = site.Record(used);
+        const QString address = unit.ip_address.Text();
         network = address.left(address.lastIndexOf(u'.'));
+        EditScanPort->setText(QString::number(unit.ip_port));
+        searchOnShow = true;
     } else if (const QString own = OwnNetworkAddress(); !own.isEmpty()) {
         // An empty list: the units are most likely on the computer's own network.
         network = own.left(own.lastIndexOf(u'.'));
+        searchOnShow = true;
     }
     EditFrom->setText(network + QStringLiteral(".1"));
     EditTo->setText(network + QStringLiteral(".254"));
 }
 
+void TScanDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A range that comes from the site or the computer's network is searched at once; a search
+    // the user started first (or a range the dialog only guessed) is left alone.
+    if (std::exchange(searchOnShow, false)) {
+        QTimer::singleShot(0, this, [this] {
+            if (scanNumber == 0)
+                OnButtonSearchClick();
+        });
+    }
+}
+
 void TScanDialog::OnButtonSearchClick()
 {
-    if (IsScanning())
-        return;
     const QString to = EditTo->text().trimmed().isEmpty() ? EditFrom->text() : EditTo->text();
     const std::optional<ScanRange> range = ScanRangeOf(EditFrom->text().trimmed(), to.trimmed());
     if (!range) {
@@ -176,16 +194,41 @@ void TScanDialog::OnButtonSearchClick()
         ShowErrorMessage(UnitPortRequest.toString());
         return;
     }
+    // "Hľadať" during a search starts over with the range as it stands now.
+    LetRunningScanGo();
     found.clear();
     ListFoundUnits->clear();
-    ButtonSearch->setEnabled(false);
     ButtonAddSelected->setEnabled(false);
     scan = std::make_unique<UnitScan>(*range, *port, options);
+    const int number = ++scanNumber;
     connect(scan.get(), &UnitScan::Progress, this, &TScanDialog::OnScanProgress);
-    connect(scan.get(), &UnitScan::Finished, this, &TScanDialog::OnScanFinished,
-            Qt::QueuedConnection);
+    // Queued: the handler lets the scan go. The number keeps a search given up from ending the
+    // one that replaced it.
+    connect(
+        scan.get(), &UnitScan::Finished, this,
+        [this, number] {
+            if (number == scanNumber)
+                OnScanFinished();
+        },
+        Qt::QueuedConnection);
     scan->Start();
     OnScanProgress();
+}
+
+void TScanDialog::LetRunningScanGo()
+{
+    if (!scan)
+        return;
+    // Its addresses being tried end on their own time; the dialog does not wait for them, and
+    // takes what is left along when it goes.
+    UnitScan *old = scan.release();
+    old->disconnect(this);
+    old->setParent(this);
+    old->Stop();
+    if (old->IsRunning())
+        connect(old, &UnitScan::Finished, old, &QObject::deleteLater);
+    else
+        old->deleteLater();
 }
 
 void TScanDialog::OnScanProgress()
@@ -204,7 +247,6 @@ void TScanDialog::OnScanFinished()
         return;
     found = scan->Found();
     scan.release()->deleteLater();
-    ButtonSearch->setEnabled(true);
     LabelScanState->setText(
         found.isEmpty() ? QStringLiteral("Nenašla sa žiadna riadiaca jednotka.")
                         : QStringLiteral("Nájdené riadiace jednotky: %1").arg(found.size()));

@@ -39,12 +39,15 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void LetRunningScanGo();
     void OnScanProgress();
     void OnScanFinished();
     void ShowFound();
-    // A range around the units the list holds, or the usual office network.
+    // A range and port around the units the list holds, else the computer's own network, else
+    // the usual office network.
     void SuggestRange();
 
     SiteModel &site;
@@ -52,6 +55,9 @@ private:
     SiteModel::Hold hold;
     ScanOptions options;
     std::unique_ptr<UnitScan> scan;
+    // Searches started, the running one's number the last.
+    int scanNumber = 0;
+    bool searchOnShow = false;
     QList<FoundUnit> found;
     // Addresses added from this dialog: their rows say so.
     QSet<QString> justAdded;

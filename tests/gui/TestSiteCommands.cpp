@@ -463,6 +463,52 @@ private Q_SLOTS:
         QVERIFY(w.Site().IsModified());
     }
 
+    // The range around the list's units is searched as the dialog opens; "Hľadať" during a
+    // search starts over, and only the new search's units are shown. What is added stays
+    // selected in the list.
+    void findUnitsSearchesAtOnceAndStartsOver()
+    {
+        Site site;
+        QVERIFY(site.Start(4));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        ListUnits(w, {"127.0.0.2"}, site.port);
+
+        bool driven = false;
+        QTimer::singleShot(0, &w.Form(), [&] {
+            auto *dialog = TopLevel<TScanDialog>("ScanDialog");
+            QVERIFY(dialog);
+            dialog->SetScanOptions({300, 300, 16});
+            QCOMPARE(dialog->findChild<QLineEdit *>("EditScanPort")->text(),
+                     QString::number(site.port));
+            QSignalSpy finished(dialog, &TScanDialog::ScanFinished);
+            QVERIFY(finished.wait(20000));
+            auto *found = dialog->findChild<QTreeWidget *>("ListFoundUnits");
+            QCOMPARE(Column(found, 0),
+                     QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}));
+
+            auto *search = dialog->findChild<QPushButton *>("ButtonSearch");
+            QTest::mouseClick(search, Qt::LeftButton);
+            QVERIFY(dialog->IsScanning());
+            dialog->findChild<QLineEdit *>("EditTo")->setText(QStringLiteral("127.0.0.3"));
+            QTest::mouseClick(search, Qt::LeftButton);
+            QVERIFY(finished.wait(20000));
+            QCOMPARE(Column(found, 0), QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
+            QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonAddSelected"),
+                              Qt::LeftButton);
+            dialog->findChild<QPushButton *>("ButtonClose")->click();
+            driven = true;
+        });
+        w.Find<QAction>("FindUnits")->trigger();
+        QVERIFY(driven);
+        QCOMPARE(w.List()->SelectedLines(), QList<int>({1, 2}));
+        QCOMPARE(w.Store().CurrentIndex(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Form().SiteJobs().IsRunning(), 20000);
+        QCOMPARE(w.Store().Record(2).ip_address.Text(), QStringLiteral("127.0.0.3"));
+        // The search given up never ended the one that replaced it.
+        QCOMPARE(w.Store().Record(3).ip_address.Text(), QString());
+    }
+
     void compareShowsTakesAndWrites_data()
     {
         QTest::addColumn<QString>("action");
