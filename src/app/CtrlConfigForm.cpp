@@ -505,6 +505,10 @@ void TCtrlConfigForm::OnMenuUnitsSiteTableClick()
                 CtrlDataFrame->RefreshPage();
         });
     }
+    // Opened, it starts from the units selected in the list (the ones a search just added);
+    // once open, its own selection is the user's.
+    if (!siteTable->isVisible())
+        siteTable->SelectSlots(ControllersFrame->SelectedLines());
     siteTable->show();
     siteTable->raise();
     siteTable->activateWindow();

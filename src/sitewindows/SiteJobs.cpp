@@ -10,7 +10,10 @@
 #include "SiteCheck.h"
 #include "SiteHistory.h"
 
+#include <QApplication>
 #include <QDateTime>
+
+#include <algorithm>
 
 TSiteJobs::TSiteJobs(TControllersFrame *list, SiteModel *site, TCtrlConfigThread *worker,
                      QWidget *window)
@@ -146,6 +149,10 @@ bool TSiteJobs::Start(Kind what, const QList<int> &only)
         QStringLiteral("Zápis všetkých zmien do riadiacich jednotiek"),
         QStringLiteral("Nastavenie času PC vo všetkých riadiacich jednotkách")};
     window->Begin(titles[int(what)], batch->Units(), names);
+    // None is active as a dialog that gave the job closes (the search's read): the window then.
+    startedFrom = QApplication::activeWindow();
+    if (!startedFrom || startedFrom == window)
+        startedFrom = owner;
     window->show();
     window->raise();
 
@@ -195,6 +202,12 @@ void TSiteJobs::OnFinished()
         history->RecordPriorReads(statuses, batch->PriorRecords());
     site->JobsEnded(ended);
     window->End(statuses, names);
+    // Nothing in Priebeh needs the user: the next command is given where the job was.
+    const bool allDone = std::all_of(statuses.cbegin(), statuses.cend(), [](const auto &unit) {
+        return unit.state == BatchUnitState::Done && !unit.WriteNotVerified();
+    });
+    if (allDone && startedFrom && window->isActiveWindow())
+        startedFrom->activateWindow();
     // The batch's threads are gone once it has finished; it is freed outside its own signal.
     batch.release()->deleteLater();
     units.clear();

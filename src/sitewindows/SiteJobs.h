@@ -66,6 +66,8 @@ private:
     std::unique_ptr<SiteModel::Hold> hold;
     QWidget *owner;
     QPointer<TBatchWindow> window;
+    // The window the user gave the job from: it has the keyboard back when every unit is done.
+    QPointer<QWidget> startedFrom;
     std::unique_ptr<UnitBatch> batch;
     BatchOptions options;
     Kind kind = Kind::Read;

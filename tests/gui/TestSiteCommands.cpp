@@ -206,6 +206,34 @@ private Q_SLOTS:
         QVERIFY(w.Line(5).icon().isNull());
     }
 
+    // Priebeh has the keyboard while the job runs (Escape stops it); a job where every unit is
+    // done gives it back to the window, one with a failure keeps it.
+    void priebehKeepsTheKeyboardOnlyWhenNeeded_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("every unit done") << false;
+        QTest::newRow("a unit failed") << true;
+    }
+    void priebehKeepsTheKeyboardOnlyWhenNeeded()
+    {
+        QFETCH(bool, failing);
+        Site site;
+        QVERIFY(site.Start(2));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        w.Form().SiteJobs().SetOptions(ShortWaits());
+        ListUnits(w, {"127.0.0.1", failing ? "127.0.0.9" : "127.0.0.2"}, site.port);
+
+        w.Find<QAction>("ReadAll")->trigger();
+        QTRY_VERIFY(Progress(w)->isActiveWindow());
+        QVERIFY(WaitSiteJob(w));
+        QVERIFY(Progress(w)->isVisible());
+        if (failing)
+            QVERIFY(Progress(w)->isActiveWindow());
+        else
+            QTRY_VERIFY(w.Form().isActiveWindow());
+    }
+
     // Reading all over edits not yet written asks first; "Nie" reads nothing.
     void readAllOverUnwrittenEditsAsks_data()
     {

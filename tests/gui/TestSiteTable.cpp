@@ -301,6 +301,25 @@ private Q_SLOTS:
         QCOMPARE(w.Find<QLineEdit>("EditMask")->text(), QStringLiteral("255.255.0.0"));
     }
 
+    // Opened, the table selects the units selected in the list; once open, its own selection
+    // stays when it is asked for again.
+    void tableOpensOnTheListsSelection()
+    {
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        FillEditorUnits(w, 3);
+        w.List()->SelectUnits({0, 2});
+        SiteTableWindow *table = OpenTable(w);
+        QCOMPARE(table->SelectedSlots(), QList<int>({0, 2}));
+        table->SelectSlots({1});
+        QCOMPARE(OpenTable(w), table);
+        QCOMPARE(table->SelectedSlots(), QList<int>({1}));
+        table->close();
+        w.List()->SelectUnits({2});
+        OpenTable(w);
+        QCOMPARE(table->SelectedSlots(), QList<int>({2}));
+    }
+
     // The rows belong to the units: they follow a move and a delete, selection and all, and sort
     // by any column.
     void rowsFollowMovesAndDeletes()
