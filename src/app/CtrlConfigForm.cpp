@@ -504,6 +504,7 @@ void TCtrlConfigForm::OnMenuUnitsSiteTableClick()
             if (slot == site->Store().CurrentIndex())
                 CtrlDataFrame->RefreshPage();
         });
+        ShareMenuKeys(siteTable);
     }
     // Opened, it starts from the units selected in the list (the ones a search just added);
     // once open, its own selection is the user's.
@@ -521,10 +522,23 @@ void TCtrlConfigForm::OnMenuUnitsRoutingMapClick()
         // A click on a unit's box shows it as a row of the table does.
         connect(routingMap, &RoutingMapWindow::UnitChosen, this,
                 &TCtrlConfigForm::OnSiteTableUnitChosen);
+        ShareMenuKeys(routingMap);
     }
     routingMap->show();
     routingMap->raise();
     routingMap->activateWindow();
+}
+
+void TCtrlConfigForm::ShareMenuKeys(QWidget *window)
+{
+    // The site's windows beside this one take the menus' keys too: Ctrl+E sets for the rows
+    // selected there, Ctrl+Shift+W writes and Ctrl+S saves wherever the user is.
+    for (const QMenu *menu : {File, Units}) {
+        for (QAction *action : menu->actions()) {
+            if (!action->shortcut().isEmpty())
+                window->addAction(action);
+        }
+    }
 }
 
 void TCtrlConfigForm::OnSiteTableUnitChosen(int slot)
@@ -539,7 +553,10 @@ void TCtrlConfigForm::OnMenuUnitsSetForSelectedClick()
 {
     if (jobRunning || site->IsHeld() || !CommitEdits())
         return;
-    const bool fromTable = siteTable && siteTable->isVisible() && selectionFromTable &&
+    // The table's rows when the command comes from the table (its button, or a key while it is
+    // the active window) or when they were selected last.
+    const bool fromTable = siteTable && siteTable->isVisible() &&
+                           (selectionFromTable || siteTable->isActiveWindow()) &&
                            !siteTable->SelectedSlots().isEmpty();
     const QList<int> slots =
         fromTable ? siteTable->SelectedSlots() : ControllersFrame->SelectedLines();
@@ -567,6 +584,7 @@ void TCtrlConfigForm::OnMenuUnitsCheckSiteClick()
         siteCheck = new TSiteCheckWindow(*site, this);
         connect(siteCheck, &TSiteCheckWindow::FindingChosen, this,
                 &TCtrlConfigForm::OnSiteCheckFindingChosen);
+        ShareMenuKeys(siteCheck);
     }
     siteCheck->show();
     siteCheck->Refresh();

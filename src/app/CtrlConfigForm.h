@@ -104,6 +104,7 @@ private:
     // Takes what was typed into the window's edit, also when another window (the table) has the
     // focus; false when the edit refused it.
     bool CommitEdits();
+    void ShareMenuKeys(QWidget *window);
     void OnSiteTableUnitChosen(int slot);
     void OnSiteCheckFindingChosen(int slot, const QString &field);
 

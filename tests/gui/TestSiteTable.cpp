@@ -302,8 +302,8 @@ private Q_SLOTS:
     }
 
     // Opened, the table selects the units selected in the list; once open, its own selection
-    // stays when it is asked for again.
-    void tableOpensOnTheListsSelection()
+    // stays when it is asked for again. The menus' keys work in it.
+    void tableOpensOnTheListsSelectionAndTakesTheMenusKeys()
     {
         WindowDriver w;
         QVERIFY(w.WaitShown());
@@ -318,6 +318,18 @@ private Q_SLOTS:
         w.List()->SelectUnits({2});
         OpenTable(w);
         QCOMPARE(table->SelectedSlots(), QList<int>({2}));
+
+        // The menus' keys work in the table: Ctrl+E sets for its selected rows.
+        QVERIFY(QTest::qWaitForWindowActive(table));
+        bool driven = false;
+        WhenDialogShown([&](SharedSettingsDialog *dialog) {
+            driven = true;
+            QCOMPARE(In<QLabel>(dialog, "LabelSelectedUnits")->text(),
+                     QStringLiteral("Vybrané riadiace jednotky: 1 (Jednotka 2)"));
+            dialog->reject();
+        });
+        QTest::keyClick(table->Table(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(driven);
     }
 
     // The rows belong to the units: they follow a move and a delete, selection and all, and sort
