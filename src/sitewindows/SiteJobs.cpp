@@ -95,7 +95,8 @@ bool TSiteJobs::Start(Kind what, const QList<int> &only)
         for (const BatchUnit &unit : std::as_const(batchUnits))
             written += faulty.contains(unit.slot) ? 1 : 0;
         if (written > 0) {
-            TErrorDlg question(owner);
+            // Asked over the window the command came from (the site table's keys too).
+            TErrorDlg question(QApplication::activeWindow() ? nullptr : owner);
             question.SetMode(TErrorDlg::ModeYesNo);
             question.AddLine(
                 QStringLiteral("Riadiace jednotky s chybou, ktoré sa majú zapísať: %1.")
@@ -112,7 +113,7 @@ bool TSiteJobs::Start(Kind what, const QList<int> &only)
         for (const UnitId unit : ids)
             edited += site->State(site->SlotOf(unit)).AnyUnwritten() ? 1 : 0;
         if (edited > 0) {
-            TErrorDlg question(owner);
+            TErrorDlg question(QApplication::activeWindow() ? nullptr : owner);
             question.SetMode(TErrorDlg::ModeYesNo);
             question.AddLine(
                 QStringLiteral("Riadiace jednotky s nezapísanými zmenami: %1.").arg(edited));
