@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,24 @@ void ListUnits(WindowDriver &w, const QStringList &addresses, quint16 port)
     }
     store.SetCurrentIndex(0);
     w.SelectLine(0);
+}
+
+// Opens "Vyhľadať jednotky" from the menu and lets `drive` work in it, with short waits; a
+// failure closes the dialog rather than leaving the test waiting on it.
+bool DriveScanDialog(WindowDriver &w, const std::function<void(TScanDialog *)> &drive)
+{
+    bool driven = false;
+    QTimer::singleShot(0, &w.Form(), [&] {
+        auto *dialog = TopLevel<TScanDialog>("ScanDialog");
+        QVERIFY(dialog);
+        dialog->SetScanOptions({300, 300, 16});
+        drive(dialog);
+        driven = !QTest::currentTestFailed();
+        if (!driven)
+            dialog->close();
+    });
+    w.Find<QAction>("FindUnits")->trigger();
+    return driven;
 }
 
 BatchOptions ShortWaits()
@@ -443,12 +462,8 @@ private Q_SLOTS:
         // One of them is in the list already.
         ListUnits(w, {"127.0.0.2"}, site.port);
 
-        bool driven = false;
-        QTimer::singleShot(0, &w.Form(), [&] {
-            auto *dialog = TopLevel<TScanDialog>("ScanDialog");
-            QVERIFY(dialog);
+        QVERIFY(DriveScanDialog(w, [&](TScanDialog *dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Vyhľadať jednotky"));
-            dialog->SetScanOptions({300, 300, 16});
             dialog->findChild<QLineEdit *>("EditFrom")->setText(QStringLiteral("127.0.0.1"));
             dialog->findChild<QLineEdit *>("EditTo")->setText(QStringLiteral("127.0.0.6"));
             dialog->findChild<QLineEdit *>("EditScanPort")->setText(QString::number(site.port));
@@ -471,10 +486,7 @@ private Q_SLOTS:
             // The columns fit the dialog: no scrolling sideways to see "V zozname".
             QVERIFY(!found->horizontalScrollBar()->isVisible());
             dialog->findChild<QPushButton *>("ButtonClose")->click();
-            driven = true;
-        });
-        w.Find<QAction>("FindUnits")->trigger();
-        QVERIFY(driven);
+        }));
         // The added unit, and only it, is read as the dialog closes.
         QVERIFY(w.Form().SiteJobs().IsRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!w.Form().SiteJobs().IsRunning(), 20000);
@@ -502,11 +514,7 @@ private Q_SLOTS:
         QVERIFY(w.WaitShown());
         ListUnits(w, {"127.0.0.2"}, site.port);
 
-        bool driven = false;
-        QTimer::singleShot(0, &w.Form(), [&] {
-            auto *dialog = TopLevel<TScanDialog>("ScanDialog");
-            QVERIFY(dialog);
-            dialog->SetScanOptions({300, 300, 16});
+        QVERIFY(DriveScanDialog(w, [&](TScanDialog *dialog) {
             QCOMPARE(dialog->findChild<QLineEdit *>("EditScanPort")->text(),
                      QString::number(site.port));
             QSignalSpy finished(dialog, &TScanDialog::ScanFinished);
@@ -525,10 +533,7 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonAddSelected"),
                               Qt::LeftButton);
             dialog->findChild<QPushButton *>("ButtonClose")->click();
-            driven = true;
-        });
-        w.Find<QAction>("FindUnits")->trigger();
-        QVERIFY(driven);
+        }));
         QCOMPARE(w.List()->SelectedLines(), QList<int>({1, 2}));
         QCOMPARE(w.Store().CurrentIndex(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Form().SiteJobs().IsRunning(), 20000);
