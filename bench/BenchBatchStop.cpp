@@ -7,6 +7,7 @@
 #include "ControllersConfig.h"
 #include "LinkJob.h"
 #include "LinkTimeouts.h"
+#include "SimulatedUnits.h"
 #include "UnitBatch.h"
 #include "UnitSimulator.h"
 #include "WireSections.h"
@@ -42,14 +43,6 @@ bool IsSilent(int slot)
 QString UnitHost(int slot)
 {
     return QStringLiteral("127.0.0.%1").arg(slot + 1);
-}
-
-// A port free on 127.0.0.1, for the units to share.
-quint16 FreePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 // Every item a read asks for.

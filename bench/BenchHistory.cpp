@@ -9,6 +9,7 @@
 #include "LinkClient.h"
 #include "LinkFrame.h"
 #include "LinkJobs.h"
+#include "SimulatedUnits.h"
 #include "UnitHistory.h"
 #include "UnitSimulator.h"
 
@@ -155,13 +156,6 @@ bool Unchanged(const QString &path, int reads, int &versions, double &perReadUs,
     return true;
 }
 
-quint16 FreePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 bool RunCli(const QStringList &arguments)
 {
     QProcess process;
@@ -178,23 +172,10 @@ bool RunCli(const QStringList &arguments)
 bool Backup(const QTemporaryDir &dir, double &backupS, double &readAllS)
 {
     const quint16 port = FreePort();
-    const QString simLog = dir.filePath(QStringLiteral("units.log"));
     QProcess sim;
-    sim.setStandardErrorFile(simLog);
-    sim.start(QStringLiteral(LUMIVAR_UNIT_SIM),
-              {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
-               QStringLiteral("--count"), QString::number(Units), QStringLiteral("--latency"),
-               QString::number(LatencyMs)});
-    QElapsedTimer starting;
-    starting.start();
-    for (;;) {
-        QFile log(simLog);
-        if (log.open(QIODevice::ReadOnly) && log.readAll().count("listening on") == Units)
-            break;
-        if (starting.hasExpired(10000) || sim.state() == QProcess::NotRunning)
-            return false;
-        QThread::msleep(20);
-    }
+    if (!StartSimulatedUnits(sim, QStringLiteral(LUMIVAR_UNIT_SIM),
+                             dir.filePath(QStringLiteral("units.log")), port, Units, LatencyMs))
+        return false;
     auto site = std::make_unique<TControllersConfig>();
     site->ResetToStartUp();
     for (int slot = 0; slot < Units; ++slot) {

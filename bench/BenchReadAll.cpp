@@ -10,6 +10,7 @@
 #include "LinkClient.h"
 #include "LinkFrame.h"
 #include "LinkJobs.h"
+#include "SimulatedUnits.h"
 #include "UnitBatch.h"
 #include "WireSections.h"
 
@@ -49,13 +50,6 @@ double Seconds(const QElapsedTimer &timer)
 }
 
 // A port free on 127.0.0.1, for the units to share.
-quint16 FreePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 QString UnitHost(int slot)
 {
     return QStringLiteral("127.0.0.%1").arg(slot + 1);
@@ -118,27 +112,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const quint16 port = FreePort();
-    // The units' lines go to a file, which no pipe can fill; they are ready when every unit has
-    // said where it listens.
     QTemporaryDir dir;
-    const QString simLog = dir.filePath(QStringLiteral("units.log"));
     QProcess sim;
-    sim.setStandardErrorFile(simLog);
-    sim.start(QStringLiteral(LUMIVAR_UNIT_SIM),
-              {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
-               QStringLiteral("--count"), QString::number(Units), QStringLiteral("--latency"),
-               QString::number(LatencyMs)});
-    QElapsedTimer starting;
-    starting.start();
-    for (;;) {
-        QFile log(simLog);
-        if (log.open(QIODevice::ReadOnly) && log.readAll().count("listening on") == Units)
-            break;
-        if (starting.hasExpired(10000) || sim.state() == QProcess::NotRunning) {
-            std::fprintf(stderr, "the simulated units did not start\n");
-            return 1;
-        }
-        QThread::msleep(20);
+    if (!StartSimulatedUnits(sim, QStringLiteral(LUMIVAR_UNIT_SIM),
+                             dir.filePath(QStringLiteral("units.log")), port, Units, LatencyMs)) {
+        std::fprintf(stderr, "the simulated units did not start\n");
+        return 1;
     }
 
     const QString all = dir.filePath(QStringLiteral("all.ccf"));
