@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "PrivateFolder.h"
+#include "RunningCopyPeer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -23,8 +24,16 @@ QString FolderFor(const QString &folder)
 {
     if (!folder.isEmpty())
         return folder;
+#ifdef Q_OS_WIN
+    // The user's local application data, as the system names it for the user's processes; Qt's
+    // runtime location on Windows is the home folder itself.
+    const QString local = qEnvironmentVariable("LOCALAPPDATA");
+    const QString runtime =
+        local.isEmpty() ? QString() : QDir::fromNativeSeparators(local) + QStringLiteral("/Lumivar");
+#else
     // Never a shared folder such as /tmp in its place: another user could listen there first.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#endif
     if (!runtime.isEmpty())
         QDir().mkpath(runtime);
     return runtime;
@@ -98,11 +107,19 @@ bool SingleInstance::ActivateRunningCopy(const QString &file, int timeoutMs)
         file.isEmpty() ? QByteArray(ActivateMessage) : OpenPrefix + file.toUtf8().toBase64() + '\n';
     if (request.size() > MaxMessageSize)
         return false;
+    qint64 runningCopy = 0;
+    QString host, application;
+    if (!lock->getLockInfo(&runningCopy, &host, &application))
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return false;
+    // The file's name goes only to the copy that holds the lock.
+    if (!IsRunningCopy(socket, runningCopy))
+        return false;
+    AllowRunningCopyForeground(runningCopy);
     socket.write(request);
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
         return false;

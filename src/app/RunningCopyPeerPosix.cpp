@@ -1,0 +1,8 @@
+#include "RunningCopyPeer.h"
+
+bool IsRunningCopy(QLocalSocket &, qint64)
+{
+    return true;
+}
+
+void AllowRunningCopyForeground(qint64) {}
