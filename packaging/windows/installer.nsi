@@ -3,7 +3,8 @@
 ; scripts/windows defines VERSION, PRODUCT_VERSION, COMPANY, SOURCE (the folder to install),
 ; FILES, UNFILES and DIRS (generated from that folder: its files to install, the same files to
 ; remove, its folders deepest first) and OUTFILE.
-Unicode true
+; A 64-bit installer for a 64-bit program (and Unicode, for the Slovak texts).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma

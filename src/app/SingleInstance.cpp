@@ -29,7 +29,7 @@ QString FolderFor(const QString &folder)
     // runtime location on Windows is the home folder itself.
     const QString local = qEnvironmentVariable("LOCALAPPDATA");
     const QString runtime =
-        local.isEmpty() ? QString() : QDir::fromNativeSeparators(local) + QStringLiteral("/Lumivar");
+        local.isEmpty() ? QString() : QDir::fromNativeSeparators(local) + QStringLiteral("/lumivar");
 #else
     // Never a shared folder such as /tmp in its place: another user could listen there first.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
