@@ -33,6 +33,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InstallSlovakTexts(app);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    // Put before every picture's name, to keep the pictures of another platform apart.
+    const QString prefix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(folder);
 
     UnitSimulator unit;
@@ -53,7 +55,8 @@ int main(int argc, char **argv)
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
         QTest::qWait(50);
-        const QString path = folder + QStringLiteral("/configurator-%1.png").arg(names[page]);
+        const QString path =
+            folder + u'/' + prefix + QStringLiteral("configurator-%1.png").arg(names[page]);
         if (!window.Form().grab().save(path)) {
             std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(path));
             return 1;
@@ -94,7 +97,8 @@ int main(int argc, char **argv)
     TBatchWindow *progress = window.Form().SiteJobs().Window();
     QTest::qWait(100);
     const auto save = [&](QWidget *widget, const char *name) {
-        const QString path = folder + QStringLiteral("/%1.png").arg(QLatin1String(name));
+        const QString path =
+            folder + u'/' + prefix + QStringLiteral("%1.png").arg(QLatin1String(name));
         if (!widget->grab().save(path)) {
             std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(path));
             return false;
