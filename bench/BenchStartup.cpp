@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -41,8 +42,10 @@ Sample RunChild(const QString &program, const QStringList &arguments)
     QElapsedTimer timer;
     timer.start();
     child.start(program, arguments);
-    if (!child.waitForStarted(10000))
+    if (!child.waitForStarted(10000)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(child.errorString()));
         return sample;
+    }
     QByteArray output;
     while (!output.contains("shown\n") && child.waitForReadyRead(30000))
         output += child.readAllStandardOutput();
@@ -64,8 +67,11 @@ int Compare(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    const QString bare =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare_window");
+    // Beside this program and named as it is (".exe" on Windows).
+    const QString suffix = QFileInfo(self).suffix();
+    const QString bare = QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/bench_bare_window") +
+                         (suffix.isEmpty() ? QString() : u'.' + suffix);
     std::vector<double> windowMs, bareMs, windowKb, bareKb;
     for (int run = 0; run < Runs; ++run) {
         // Alternate so that neither side always starts on a warmer machine.
