@@ -153,7 +153,14 @@ void SingleInstance::TakeRequest(QLocalSocket *peer)
     }
     // One request a connection.
     disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
-    const std::optional<QString> file = RequestedFile(peer->readLine(MaxMessageSize).trimmed());
+    // A line cut at the limit is no request: on Windows the whole of an oversized one may have
+    // been taken in before the limit was set, and its first part could still name a file.
+    const QByteArray line = peer->readLine(MaxMessageSize);
+    if (!line.endsWith('\n')) {
+        peer->abort();
+        return;
+    }
+    const std::optional<QString> file = RequestedFile(line.trimmed());
     if (file) {
         // The answer goes out first: the later copy ends while this one opens the file.
         peer->write(AcceptedReply);

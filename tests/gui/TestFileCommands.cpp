@@ -87,7 +87,9 @@ private Q_SLOTS:
 
         // Opening a named pipe waited for a writer with the window frozen.
         const QString pipe = unusual.filePath(QStringLiteral("pipe.ccf"));
+#ifndef Q_OS_WIN
         QVERIFY(MakeNamedPipe(pipe));
+#endif
         QTest::newRow("named pipe") << pipe << true << false << ""
                                     << "nie je to obyčajný súbor";
         const QString folder = unusual.filePath(QStringLiteral("folder.ccf"));
@@ -111,6 +113,10 @@ private Q_SLOTS:
         QFETCH(bool, reported);
         QFETCH(bool, becomesCurrent);
         QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+        if (QByteArrayView(QTest::currentDataTag()) == "named pipe")
+            QSKIP(NoNamedPipeInFolder);
+#endif
         WindowDriver w;
         QVERIFY(w.WaitShown());
         SetNextFileName(file);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -11,20 +12,54 @@
 #include <QTest>
 
 #include <memory>
+
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace {
 
-// The program started for real, on the offscreen platform, with its own per-user runtime folder.
-// Its settings go to the same folder, so that the recent files of the user stay untouched.
-std::unique_ptr<QProcess> StartConfigurator(const QString &runtimeDir,
+// Per-user folders of a test's own for the program it starts. The program keeps its lock and
+// socket in the user's runtime folder, on Windows in Lumivar under the local application data.
+#ifdef Q_OS_WIN
+const QString RuntimeInHome = QStringLiteral("/Lumivar");
+#else
+const QString RuntimeInHome;
+#endif
+
+class UserFolders final
+{
+public:
+    UserFolders() { QDir().mkpath(Runtime()); }
+
+    QString Runtime() const { return home.path() + RuntimeInHome; }
+    QString Lock() const { return Runtime() + QStringLiteral("/LumivarCC.lock"); }
+    QString Socket() const { return Runtime() + QStringLiteral("/LumivarCC.socket"); }
+
+    // Settings go to the same home, so that the recent files of the user stay untouched (on
+    // Windows the program keeps them in the registry, which no variable moves).
+    void Apply(QProcessEnvironment &env) const
+    {
+#ifdef Q_OS_WIN
+        env.insert(QStringLiteral("LOCALAPPDATA"), QDir::toNativeSeparators(home.path()));
+#else
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+#endif
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    }
+
+private:
+    QTemporaryDir home;
+};
+
+// The program started for real, on the offscreen platform, with its own per-user folders.
+std::unique_ptr<QProcess> StartConfigurator(const UserFolders &user,
                                             const QStringList &arguments = {},
                                             const QString &workingDir = QString())
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), runtimeDir);
+    user.Apply(env);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(workingDir);
@@ -32,22 +67,34 @@ std::unique_ptr<QProcess> StartConfigurator(const QString &runtimeDir,
     return process;
 }
 
-// Waits until the program has written `line` to its error output.
-bool WaitForLine(QProcess &process, const QByteArray &line)
+// Waits until the program has written `line` to its error output, which Qt writes in the
+// system's 8-bit encoding.
+bool WaitForLine(QProcess &process, const QString &line)
 {
+    const QByteArray expected = line.toLocal8Bit();
     QByteArray told; // the line may come in pieces
     return QTest::qWaitFor(
         [&] {
             told += process.readAllStandardError();
-            return told.contains(line);
+            return told.contains(expected);
         },
         30000);
 }
 
-bool WaitUntilServing(const QString &runtimeDir)
+// Whether a copy serves in `folder`: it holds the lock and its socket takes a connection. On
+// Windows the socket is a named pipe, no file in the folder.
+bool IsServing(const QString &folder)
 {
-    const QString socket = runtimeDir + QStringLiteral("/LumivarCC.socket");
-    return QTest::qWaitFor([&] { return QFile::exists(socket); }, 30000);
+    if (!QFile::exists(folder + QStringLiteral("/LumivarCC.lock")))
+        return false;
+    QLocalSocket probe;
+    probe.connectToServer(folder + QStringLiteral("/LumivarCC.socket"));
+    return probe.waitForConnected(1000);
+}
+
+bool WaitUntilServing(const UserFolders &user)
+{
+    return QTest::qWaitFor([&] { return IsServing(user.Runtime()); }, 30000);
 }
 
 } // namespace
@@ -59,23 +106,17 @@ class TestSingleInstance final : public QObject
 private Q_SLOTS:
     void secondStartActivatesFirstAndExits()
     {
-        QTemporaryDir runtime;
-        auto first = StartConfigurator(runtime.path());
+        UserFolders user;
+        auto first = StartConfigurator(user);
         QVERIFY(first->waitForStarted());
-        QVERIFY(WaitUntilServing(runtime.path()));
+        QVERIFY(WaitUntilServing(user));
 
-        auto second = StartConfigurator(runtime.path());
+        auto second = StartConfigurator(user);
         QVERIFY(second->waitForFinished(30000));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
 
-        QByteArray told; // the line may come in pieces
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                told += first->readAllStandardError();
-                return told.contains("Aktivované");
-            },
-            10000));
+        QVERIFY(WaitForLine(*first, QStringLiteral("Aktivované")));
         QCOMPARE(first->state(), QProcess::Running);
         first->kill();
         first->waitForFinished();
@@ -83,36 +124,37 @@ private Q_SLOTS:
 
     void fileIsOpenedAtStartAndHandedOverBySecondStart()
     {
-        QTemporaryDir runtime;
-        const QString site = QStringLiteral(LUMIVAR_FILES_DATA "/three-units.ccf");
-        auto first = StartConfigurator(runtime.path(), {site});
-        QVERIFY(WaitForLine(*first, "Otvorený súbor " + site.toUtf8()));
+        UserFolders user;
+        // In full as the program names it (on Windows with the drive).
+        const QString site =
+            QFileInfo(QStringLiteral(LUMIVAR_FILES_DATA "/three-units.ccf")).absoluteFilePath();
+        auto first = StartConfigurator(user, {site});
+        QVERIFY(WaitForLine(*first, QStringLiteral("Otvorený súbor ") + site));
 
         // A path relative to the later copy's folder reaches the first copy in full.
-        const QString copy = runtime.filePath(QStringLiteral("copy.ccf"));
+        const QString copy = user.Runtime() + QStringLiteral("/copy.ccf");
         QVERIFY(QFile::copy(site, copy));
-        auto second =
-            StartConfigurator(runtime.path(), {QStringLiteral("copy.ccf")}, runtime.path());
+        auto second = StartConfigurator(user, {QStringLiteral("copy.ccf")}, user.Runtime());
         QVERIFY(second->waitForFinished(30000));
         QCOMPARE(second->exitCode(), 0);
-        QVERIFY(WaitForLine(*first, "Otvorený súbor " + copy.toUtf8()));
+        QVERIFY(WaitForLine(*first, QStringLiteral("Otvorený súbor ") + copy));
         first->kill();
         first->waitForFinished();
     }
 
     void lockOfCrashedCopyDoesNotBlock()
     {
-        QTemporaryDir runtime;
-        auto crashed = StartConfigurator(runtime.path());
-        QVERIFY(WaitUntilServing(runtime.path()));
+        UserFolders user;
+        auto crashed = StartConfigurator(user);
+        QVERIFY(WaitUntilServing(user));
         crashed->kill(); // leaves its lock file and socket behind
         crashed->waitForFinished();
-        QVERIFY(QFile::exists(runtime.path() + QStringLiteral("/LumivarCC.lock")));
+        QVERIFY(QFile::exists(user.Lock()));
 
-        SingleInstance next(QStringLiteral("LumivarCC"), runtime.path());
+        SingleInstance next(QStringLiteral("LumivarCC"), user.Runtime());
         QVERIFY(next.TryBecomeFirst());
         QSignalSpy activations(&next, &SingleInstance::ActivationRequested);
-        auto second = StartConfigurator(runtime.path());
+        auto second = StartConfigurator(user);
         QVERIFY(QTest::qWaitFor([&] { return !activations.isEmpty(); }, 30000));
         QVERIFY(second->waitForFinished(30000));
         QCOMPARE(second->exitCode(), 0);
@@ -149,6 +191,9 @@ private Q_SLOTS:
             << folder("everyone", owner | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)
             << false;
+#ifdef Q_OS_WIN
+        QTest::newRow("another user's") << QDir::rootPath() << false;
+#else
         if (::geteuid() == 0) {
             // The superuser may write anywhere; only the check keeps the socket out.
             const QString path = folder("another user's", owner);
@@ -157,6 +202,7 @@ private Q_SLOTS:
         } else {
             QTest::newRow("another user's") << QDir::rootPath() << false;
         }
+#endif
     }
     void socketOnlyInAFolderOfTheUsersOwn()
     {
@@ -167,9 +213,14 @@ private Q_SLOTS:
             SingleInstance instance(QStringLiteral("LumivarCC"), folder);
             QVERIFY(instance.IsAvailable());
             QVERIFY(instance.TryBecomeFirst());
-            QVERIFY(QFile::exists(socket));
+            QVERIFY(IsServing(folder));
             return;
         }
+#ifdef Q_OS_WIN
+        QSKIP("on Windows a folder's access list, not its owner and mode bits, says who may "
+              "write in it; the socket is a named pipe only the user may open, and a file is "
+              "handed only to the pipe of the process that holds the lock");
+#endif
         // Someone listens there already; a later start must not hand a file over to it.
         QLocalServer planted;
         planted.listen(socket);
@@ -194,13 +245,13 @@ private Q_SLOTS:
     void unfinishedOrOversizedRequestIsDropped()
     {
         QFETCH(QByteArray, request);
-        QTemporaryDir runtime;
-        SingleInstance first(QStringLiteral("LumivarCC"), runtime.path());
+        UserFolders user;
+        SingleInstance first(QStringLiteral("LumivarCC"), user.Runtime());
         first.SetIdleConnectionMs(200);
         QVERIFY(first.TryBecomeFirst());
         QSignalSpy activations(&first, &SingleInstance::ActivationRequested);
         QLocalSocket peer;
-        peer.connectToServer(runtime.filePath(QStringLiteral("LumivarCC.socket")));
+        peer.connectToServer(user.Socket());
         QVERIFY(peer.waitForConnected(5000));
         peer.write(request);
         QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QLocalSocket::UnconnectedState, 10000);
@@ -219,14 +270,14 @@ private Q_SLOTS:
     void failedHandOverOpensOwnWindow()
     {
         QFETCH(bool, listening);
-        QTemporaryDir runtime;
-        QLockFile lock(runtime.filePath(QStringLiteral("LumivarCC.lock")));
+        UserFolders user;
+        QLockFile lock(user.Lock());
         QVERIFY(lock.tryLock(0));
         QLocalServer silent;
         if (listening)
-            QVERIFY(silent.listen(runtime.filePath(QStringLiteral("LumivarCC.socket"))));
-        auto second = StartConfigurator(runtime.path());
-        QVERIFY(WaitForLine(*second, "otvára sa ďalšie okno"));
+            QVERIFY(silent.listen(user.Socket()));
+        auto second = StartConfigurator(user);
+        QVERIFY(WaitForLine(*second, QStringLiteral("otvára sa ďalšie okno")));
         QCOMPARE(second->state(), QProcess::Running);
         second->kill();
         second->waitForFinished();

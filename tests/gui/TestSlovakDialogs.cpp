@@ -94,6 +94,10 @@ private Q_SLOTS:
     void dialogsSpeakSlovak()
     {
         QFETCH(std::function<QDialog *()>, make);
+#ifdef Q_OS_WIN
+        if (QByteArrayView(QTest::currentDataTag()) == "print")
+            QSKIP("the print dialog on Windows is the system's own, in the system's language");
+#endif
         std::unique_ptr<QDialog> dialog(make());
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -120,6 +124,10 @@ private Q_SLOTS:
     // The file dialog's dates are drawn in the system's locale, which is Slovak for them.
     void fileDialogDatesAreSlovak()
     {
+#ifdef Q_OS_WIN
+        QSKIP("on Windows the file dialogs are the system's own, and dates follow the user's "
+              "regional settings, not the locale's environment variables");
+#endif
         const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
         QCOMPARE(QLocale::system().dateFormat(QLocale::ShortFormat),
                  slovak.dateFormat(QLocale::ShortFormat));

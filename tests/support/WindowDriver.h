@@ -44,10 +44,13 @@ public:
     ~WindowDriver() { TErrorDlg::ClearNextAnswer(); }
 
     // The window keeps recent files and folders in the user's settings: tests keep theirs in a
-    // folder of their own, emptied for each window. The history is the case's own.
+    // folder of their own, emptied for each window. (On Windows the native settings are the
+    // registry, one for every test running at once; a file is the test's own.) The history is
+    // the case's own.
     static void UseScratchSettings()
     {
         static QTemporaryDir folder;
+        QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
         QSettings().clear();

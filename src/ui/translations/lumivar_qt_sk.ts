@@ -87,6 +87,11 @@
         <translation>Priečinok</translation>
     </message>
     <message>
+        <source>File Folder</source>
+        <comment>Match Windows Explorer</comment>
+        <translation>Priečinok súborov</translation>
+    </message>
+    <message>
         <source>File</source>
         <translation>Súbor</translation>
     </message>
