@@ -20,7 +20,14 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -36,15 +43,22 @@ void Wait(int ms)
     loop.exec();
 }
 
-// Resident memory in MB, from /proc/self/statm.
+// Resident memory in MB: the working set on Windows, else from /proc/self/statm.
 double ResidentMb()
 {
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    return double(counters.WorkingSetSize) / 1048576.0;
+#else
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0
                              : -1;
+#endif
 }
 
 // Measures the largest gap of a TimerMs timer beyond its interval while `until` is false.

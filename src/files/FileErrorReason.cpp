@@ -6,6 +6,10 @@
 #include <array>
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace {
 
 struct CodeReason
@@ -32,6 +36,31 @@ constexpr std::array CodeReasons = {
     CodeReason{EDQUOT, u"prekročená kvóta miesta na disku"},
 #endif
 };
+
+#ifdef Q_OS_WIN
+struct WindowsCode
+{
+    DWORD code;
+    int errnoCode; // the code above with the same meaning
+};
+
+// Windows names its failures with codes of its own; these are the ones of the list above.
+constexpr std::array WindowsCodes = {
+    WindowsCode{ERROR_FILE_NOT_FOUND, ENOENT},
+    WindowsCode{ERROR_PATH_NOT_FOUND, ENOENT},
+    WindowsCode{ERROR_ACCESS_DENIED, EACCES},
+    WindowsCode{ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    WindowsCode{ERROR_DISK_FULL, ENOSPC},
+    WindowsCode{ERROR_HANDLE_DISK_FULL, ENOSPC},
+    WindowsCode{ERROR_WRITE_PROTECT, EROFS},
+    WindowsCode{ERROR_READ_FAULT, EIO},
+    WindowsCode{ERROR_WRITE_FAULT, EIO},
+    WindowsCode{ERROR_CRC, EIO},
+    WindowsCode{ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+    WindowsCode{ERROR_SHARING_VIOLATION, EBUSY},
+    WindowsCode{ERROR_LOCK_VIOLATION, EBUSY},
+};
+#endif
 
 QString KindReason(QFileDevice::FileError error)
 {
@@ -71,6 +100,12 @@ QString FileErrorReason(const QFileDevice &device)
     for (const CodeReason &known : CodeReasons) {
         if (text == qt_error_string(known.code))
             return QString::fromUtf16(known.reason);
+    }
+#elif defined(Q_OS_WIN)
+    const QString text = device.errorString();
+    for (const WindowsCode &known : WindowsCodes) {
+        if (text == qt_error_string(int(known.code)))
+            return SystemErrorReason(known.errnoCode);
     }
 #endif
     return KindReason(device.error());

@@ -11,8 +11,8 @@
 QString SystemErrorReason(int code);
 
 // The phrase for the last failure of `device`. Qt keeps the system's code only inside its text;
-// on POSIX systems that text is the code's own, and so names it. Otherwise the kind of failure
-// gives a general phrase.
+// on POSIX systems and on Windows that text is the code's own, and so names it. Otherwise the
+// kind of failure gives a general phrase.
 QString FileErrorReason(const QFileDevice &device);
 
 // Why a save to `path` cannot replace what is there (a folder, a file the user may not write),

@@ -14,6 +14,11 @@
 
 namespace {
 
+bool PdfToTextFound()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
 // The text of each sheet of a PDF, as pdftotext lays it out.
 QStringList SheetTexts(const QString &pdf)
 {
@@ -62,8 +67,6 @@ private:
 void TestReportDrawing::initTestCase()
 {
     QVERIFY(dir.isValid());
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext (poppler-utils) is not installed");
 }
 
 void TestReportDrawing::sheetRule_data()
@@ -92,6 +95,8 @@ void TestReportDrawing::sheetRule()
 
 void TestReportDrawing::eachUnitOnItsOwnSheet()
 {
+    if (!PdfToTextFound())
+        QSKIP("pdftotext (poppler-utils) is not installed");
     auto store = std::make_unique<TControllersConfig>();
     const ReadConfigurationResult read =
         ReadConfiguration(*store, QDir(QStringLiteral(FILES_DATA)).filePath("three-units.ccf"));
@@ -120,6 +125,8 @@ void TestReportDrawing::eachUnitOnItsOwnSheet()
 
 void TestReportDrawing::longUnitContinuesOnNextSheet()
 {
+    if (!PdfToTextFound())
+        QSKIP("pdftotext (poppler-utils) is not installed");
     QStringList unit;
     for (int i = 0; i < 120; ++i)
         unit << QStringLiteral("Riadok %1").arg(i, 3, 10, QLatin1Char('0'));
@@ -153,6 +160,8 @@ void TestReportDrawing::longUnitContinuesOnNextSheet()
 
 void TestReportDrawing::noUnitsGiveAnEmptyDocument()
 {
+    if (!PdfToTextFound())
+        QSKIP("pdftotext (poppler-utils) is not installed");
     const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
     const FileResult rendered = RenderReportPdf({}, pdf);
     QVERIFY2(rendered.ok, qPrintable(rendered.error));
@@ -163,6 +172,8 @@ void TestReportDrawing::noUnitsGiveAnEmptyDocument()
 
 void TestReportDrawing::lowResolutionKeepsTextOnTheSheet()
 {
+    if (!PdfToTextFound())
+        QSKIP("pdftotext (poppler-utils) is not installed");
     QPdfWriter writer(dir.filePath(QStringLiteral("low.pdf")));
     writer.setResolution(72);
     writer.setPageSize(QPageSize(QPageSize::A4));

@@ -1,41 +1,43 @@
 // Stand-in for a companion program in the tests. It records its arguments, one per line, into
 // "<pid>.args" in the folder named by LUMIVAR_COMPANION_RECORDS (else its own folder), then runs
 // until "<pid>.end" appears there or it is killed; after two minutes it ends by itself, so that a
-// test that stops half-way leaves nothing running for long.
+// test that stops half-way leaves nothing running for long. Where it shows windows (Windows) it
+// records their handles into "<pid>.windows" before the arguments.
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include "CompanionStubPlatform.h"
+
 #include <fstream>
-#include <string>
-#include <thread>
-#include <unistd.h>
 
-int main(int argc, char **argv)
+namespace fs = std::filesystem;
+
+namespace {
+
+// Renamed when complete, so that a reader never sees half a record.
+void Record(const fs::path &folder, const std::string &name, const std::vector<std::string> &lines)
 {
-    namespace fs = std::filesystem;
-    // The test runner's output pipes must not be held open by a program that outlives its test.
-    std::freopen("/dev/null", "r", stdin);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-
-    const char *named = std::getenv("LUMIVAR_COMPANION_RECORDS");
-    const fs::path folder =
-        named && *named ? fs::path(named) : fs::absolute(fs::path(argv[0])).parent_path();
-    const std::string id = std::to_string(::getpid());
-    const fs::path partial = folder / (id + ".partial");
+    const fs::path partial = folder / (name + ".partial");
     {
         std::ofstream out(partial, std::ios::binary);
-        for (int i = 1; i < argc; ++i)
-            out << argv[i] << '\n';
+        for (const std::string &line : lines)
+            out << line << '\n';
     }
-    // Renamed when complete, so that a reader never sees half a record.
-    fs::rename(partial, folder / (id + ".args"));
+    fs::rename(partial, folder / name);
+}
+
+} // namespace
+
+int RunStandIn(const fs::path &program, const std::vector<std::string> &arguments)
+{
+    fs::path folder = StubEnvironmentFolder("LUMIVAR_COMPANION_RECORDS");
+    if (folder.empty())
+        folder = program.parent_path();
+    const std::string id = StubProcessId();
+    // The windows first: a test that has seen the arguments may look for them.
+    Record(folder, id + ".windows", StubShowWindows(program));
+    Record(folder, id + ".args", arguments);
 
     const fs::path end = folder / (id + ".end");
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!fs::exists(end) && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    StubRunUntil([&] { return fs::exists(end); },
+                 std::chrono::steady_clock::now() + std::chrono::minutes(2));
     return 0;
 }

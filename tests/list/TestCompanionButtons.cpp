@@ -75,7 +75,7 @@ private Q_SLOTS:
             QVERIFY(pid > 0);
             QCOMPARE(stubs->WaitArguments(pid), UnitArguments(line));
         }
-        QCOMPARE(stubs->Running(QStringLiteral("LumivarConfigurator")).size(), 2);
+        QCOMPARE(stubs->Running(CompanionPrograms::ConfiguratorFileName()).size(), 2);
         QVERIFY(TErrorDlg::AnsweredQuestions().isEmpty());
     }
 
@@ -83,8 +83,8 @@ private Q_SLOTS:
     {
         const qint64 pid = PressConfigurator(1);
         QVERIFY(pid > 0);
-        // No window manager here: the running copy has no window to bring up, and the press
-        // neither starts another copy nor shows anything.
+        // The press neither starts another copy nor shows anything; it brings up the running
+        // copy's window where one can be found (on Windows; offscreen on Linux there is none).
         QCOMPARE(PressConfigurator(1), pid);
         QCOMPARE(stubs->Running(), QList<qint64>{pid});
         QVERIFY(TErrorDlg::AnsweredQuestions().isEmpty());
@@ -129,7 +129,7 @@ private Q_SLOTS:
         w->SelectLine(10); // a free line: the button works there too
         for (int press = 1; press <= 3; ++press) {
             w->Click("ButtonLumivarLogViewer");
-            QCOMPARE(stubs->Running(QStringLiteral("LumivarLogViewer")).size(), press);
+            QCOMPARE(stubs->Running(CompanionPrograms::LogViewerFileName()).size(), press);
         }
         for (qint64 pid : stubs->Running())
             QCOMPARE(stubs->WaitArguments(pid), QStringList());
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QTemporaryDir empty;
         Companions().SetProgramFolder(empty.path());
         const QByteArray savedPath = qgetenv("PATH");
-        qputenv("PATH", "/usr/bin:/bin");
+        qputenv("PATH", CompanionStubs::SystemPath());
         const qint64 pid = PressConfigurator(0);
         w->Click("ButtonLumivarLogViewer");
         qputenv("PATH", savedPath);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,15 @@ class TestCompanionPrograms final : public QObject
     std::unique_ptr<CompanionStubs> stubs;
     QByteArray savedPath;
     QString savedWorkingDir;
+    // Removed in cleanup, once the stand-ins have ended and the working directory is back:
+    // Windows deletes neither a running program's file nor the working directory.
+    std::vector<std::unique_ptr<QTemporaryDir>> scratch;
+
+    const QTemporaryDir &ScratchFolder()
+    {
+        scratch.push_back(std::make_unique<QTemporaryDir>());
+        return *scratch.back();
+    }
 
     std::unique_ptr<CompanionPrograms> Programs(const QString &folder = CompanionStubs::Folder())
     {
@@ -66,13 +76,14 @@ private Q_SLOTS:
         savedPath = qgetenv("PATH");
         savedWorkingDir = QDir::currentPath();
         // The stand-ins are reached through the program folder unless a test says otherwise.
-        qputenv("PATH", "/usr/bin:/bin");
+        qputenv("PATH", CompanionStubs::SystemPath());
     }
     void cleanup()
     {
         QDir::setCurrent(savedWorkingDir);
         qputenv("PATH", savedPath);
         stubs.reset();
+        scratch.clear();
     }
 
     void argumentsArriveWhole_data()
@@ -86,6 +97,16 @@ private Q_SLOTS:
                                 << "192.168.10.21" << quint16(1);
         QTest::newRow("quotes") << "Brána \"Sever\" 2"
                                 << "10.0.0.2" << quint16(65535);
+        QTest::newRow("quotes and a dash") << "Hala \"A\" – vstup 2"
+                                           << "10.0.0.7" << quint16(50001);
+        QTest::newRow("quote at the end") << "Hala \"A\""
+                                          << "10.0.0.8" << quint16(50002);
+        QTest::newRow("only quotes") << "\"\""
+                                     << "10.0.0.9" << quint16(50003);
+        QTest::newRow("backslash at the end") << "Sklad B\\"
+                                              << "10.0.0.10" << quint16(50004);
+        QTest::newRow("tab") << "Hala\tB"
+                             << "10.0.0.11" << quint16(50005);
         QTest::newRow("backslash before quote") << "C:\\jednotky\\\" & echo x"
                                                 << "10.0.0.3" << quint16(0);
         QTest::newRow("blanks at the ends") << "  okraj  "
@@ -149,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(first != last);
         QCOMPARE(programs->OpenConfigurator(0, "C", "10.0.0.3", 3),
                  CompanionPrograms::ConfiguratorResult::AlreadyRunning);
-        QCOMPARE(stubs->Running(QStringLiteral("LumivarConfigurator")).size(), 2);
+        QCOMPARE(stubs->Running(CompanionPrograms::ConfiguratorFileName()).size(), 2);
         QCOMPARE(stubs->WaitArguments(first), QStringList({"A", "10.0.0.1", "1"}));
         QCOMPARE(stubs->WaitArguments(last), QStringList({"B", "10.0.0.2", "2"}));
     }
@@ -193,7 +214,7 @@ private Q_SLOTS:
         for (qint64 pid : started) {
             QCOMPARE(stubs->WaitArguments(pid), QStringList());
             QCOMPARE(QFileInfo(CompanionStubs::ProgramOf(pid)).fileName(),
-                     QStringLiteral("LumivarLogViewer"));
+                     CompanionPrograms::LogViewerFileName());
         }
         std::sort(started.begin(), started.end());
         QList<qint64> running = stubs->Running();
@@ -225,13 +246,21 @@ private Q_SLOTS:
         QFETCH(Placed, onSearchPath);
         QFETCH(Placed, inWorkingDir);
         QFETCH(QString, expected);
-        QTemporaryDir own, path, working;
+#ifdef Q_OS_WIN
+        if (inOwnFolder == Placed::NotExecutable)
+            QSKIP("Windows runs any .exe file: there is no permission to take away");
+#endif
+        const QTemporaryDir &own = ScratchFolder(), &path = ScratchFolder(),
+                            &working = ScratchFolder();
         const QString fileName = CompanionPrograms::ConfiguratorFileName();
         QVERIFY(Place(inOwnFolder, own.path(), fileName));
         QVERIFY(Place(onSearchPath, path.path(), fileName));
         QVERIFY(Place(inWorkingDir, working.path(), fileName));
         // Relative entries, the empty one included, would all name the working directory.
-        qputenv("PATH", ".::bin:" + path.path().toLocal8Bit() + ":/usr/bin");
+        const QStringList entries = {QStringLiteral("."), QString(), QStringLiteral("bin"),
+                                     QDir::toNativeSeparators(path.path()),
+                                     QString::fromLocal8Bit(CompanionStubs::SystemPath())};
+        qputenv("PATH", entries.join(QDir::listSeparator()).toLocal8Bit());
         QVERIFY(QDir::setCurrent(working.path()));
         QVERIFY(QDir(working.path()).mkdir(QStringLiteral("bin")));
         QVERIFY(Place(inWorkingDir, working.filePath(QStringLiteral("bin")), fileName));
@@ -257,7 +286,7 @@ private Q_SLOTS:
 
     void failedStartIsTriedAgainNextTime()
     {
-        QTemporaryDir own;
+        const QTemporaryDir &own = ScratchFolder();
         const QString fileName = CompanionPrograms::ConfiguratorFileName();
         QVERIFY(Place(Placed::NotAProgram, own.path(), fileName));
         auto programs = Programs(own.path());

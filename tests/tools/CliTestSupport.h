@@ -32,6 +32,16 @@ struct CliRun
     }
 };
 
+// Text as the tool wrote it, with this system's line ends as '\n'. Windows ends the lines of text
+// written to a pipe with CRLF; a '\r' of the tool's own still shows.
+inline QByteArray WithNewlines(QByteArray text)
+{
+#ifdef Q_OS_WIN
+    text.replace("\r\n", "\n");
+#endif
+    return text;
+}
+
 // Runs lumivar-cli while this thread's event loop keeps serving the simulated units.
 inline CliRun RunCli(const QStringList &arguments, int timeoutMs = 120000)
 {
@@ -54,8 +64,8 @@ inline CliRun RunCli(const QStringList &arguments, int timeoutMs = 120000)
         run.finished = process.exitStatus() == QProcess::NormalExit;
     }
     run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
+    run.out = WithNewlines(process.readAllStandardOutput());
+    run.err = WithNewlines(process.readAllStandardError());
     return run;
 }
 

@@ -85,7 +85,8 @@ void TestCliReport::reportWithoutUsedSlotsPrintsNothing()
 
 void TestCliReport::reportDrawsPdf()
 {
-    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    // Letters outside every ANSI code page: the name reaches the tool whole on Windows too.
+    const QString pdf = dir.filePath(QStringLiteral("Správa č. 1 ✓ Ω.pdf"));
     const CliRun printed = RunCli({QStringLiteral("report"), ThreeUnits});
     const CliRun run = RunCli({QStringLiteral("report"), ThreeUnits, QStringLiteral("--pdf"), pdf});
     QCOMPARE(run.exitCode, 0);

@@ -195,6 +195,10 @@ void TestCliUsage::unreadableFileIsRefused()
     const QString source = QStringLiteral(LUMIVAR_TEST_DATA "/") + file;
     const QString site = QStringLiteral(LUMIVAR_TEST_DATA "/three-units.ccf");
     const bool pipe = file == u"pipe.ccf";
+#ifdef Q_OS_WIN
+    if (pipe)
+        QSKIP(NoNamedPipeInFolder);
+#endif
     QFile::remove(path);
     if (pipe)
         QVERIFY(MakeNamedPipe(path));

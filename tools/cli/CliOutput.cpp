@@ -6,6 +6,12 @@
 
 #include <QDir>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+
+#include <io.h>
+#endif
+
 namespace {
 
 constexpr QStringView ProgramName = u"lumivar-cli";
@@ -14,6 +20,23 @@ constexpr QStringView ProgramName = u"lumivar-cli";
 
 void Print(std::FILE *stream, const QString &text)
 {
+#ifdef Q_OS_WIN
+    // A console shows bytes in its own code page, not UTF-8: it is given the letters themselves.
+    const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (GetConsoleMode(console, &mode)) {
+        std::fflush(stream);
+        const auto *letters = reinterpret_cast<const wchar_t *>(text.utf16());
+        DWORD left = DWORD(text.size());
+        DWORD written = 0;
+        while (left > 0 && WriteConsoleW(console, letters, left, &written, nullptr) &&
+               written > 0) {
+            letters += written;
+            left -= written;
+        }
+        return;
+    }
+#endif
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
 }

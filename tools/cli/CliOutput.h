@@ -12,6 +12,7 @@ struct JobOutcome;
 
 // How the tool speaks: results on stdout, errors on stderr, one line each.
 
+// `text` as UTF-8; to a Windows console as its letters, which the console shows in any code page.
 void Print(std::FILE *stream, const QString &text);
 // "lumivar-cli: TEXT" on one line, so that scripts can read errors line by line.
 void PrintError(const QString &text);

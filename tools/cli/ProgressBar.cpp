@@ -1,5 +1,7 @@
 #include "ProgressBar.h"
 
+#include "CliOutput.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -40,12 +42,12 @@ void ProgressBar::Show(double fraction, const QString &label, int number, int to
                          QStringLiteral("%1 / %2").arg(number, 5).arg(total);
     if (shown && line == lastLine)
         return;
+    // A carriage return and blanks over the rest of the last line redraw it in place; escape
+    // codes would need a Windows console to be told to read them.
+    const QString blanks(std::max<qsizetype>(0, lastLine.size() - line.size()), u' ');
     lastLine = line;
     shown = true;
-    // Carriage return and erase-to-end-of-line redraw the line in place.
-    std::fputs("\r", stream);
-    std::fputs(line.toUtf8().constData(), stream);
-    std::fputs("\x1b[K", stream);
+    Print(stream, u'\r' + line + blanks);
     std::fflush(stream);
 }
 
@@ -53,7 +55,7 @@ void ProgressBar::Clear()
 {
     if (!enabled || !shown)
         return;
-    std::fputs("\r\x1b[K", stream);
+    Print(stream, u'\r' + QString(lastLine.size(), u' ') + u'\r');
     std::fflush(stream);
     shown = false;
     lastLine.clear();
