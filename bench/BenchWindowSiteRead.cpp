@@ -10,6 +10,7 @@
 #include "CtrlConfigForm.h"
 #include "LumivarApplication.h"
 #include "SiteJobs.h"
+#include "SiteModel.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -107,6 +108,7 @@ int main(int argc, char *argv[])
         store.SetCurrentIndex(slot);
         store.set_ip_address(QStringLiteral("127.0.0.%1").arg(slot + 1));
         store.set_ip_port(Port);
+        window.Site().RecordChanged(slot);
     }
     store.SetCurrentIndex(0);
     QAction *readAll = window.findChild<QAction *>(QStringLiteral("ReadAll"));
