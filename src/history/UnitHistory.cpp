@@ -3,6 +3,7 @@
 #include "UnitFields.h"
 
 #include <QAtomicInteger>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,12 @@ bool IsDamage(const QSqlError &error)
 {
     const int code = PrimaryCode(error);
     return code == SqliteCorrupt || code == SqliteNotADatabase;
+}
+
+bool IsBusy(const QSqlError &error)
+{
+    const int code = PrimaryCode(error);
+    return code == SqliteBusy || code == SqliteLocked;
 }
 
 QString Reason(const QSqlError &error)
@@ -172,7 +179,13 @@ public:
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
             return QStringLiteral("chýba ovládač SQLite pre Qt (balík libqt6sql6-sqlite)");
         }
+        // The first connections to a new file switch it to the write-ahead journal. When two
+        // do so at once, SQLite refuses one of them straight away instead of letting each wait
+        // for the other; that one tries again while the busy time-out lasts.
+        const QDeadlineTimer deadline(busyTimeoutMs);
         QString reason = TryOpen();
+        while (busy && !deadline.hasExpired())
+            reason = TryOpen();
         if (reason.isEmpty() || !damaged)
             return reason;
         const QString setAside = SetAside();
@@ -188,6 +201,7 @@ public:
     QString TryOpen()
     {
         damaged = false;
+        busy = false;
         const QFileInfo info(path);
         if (!QDir().mkpath(info.absolutePath()))
             return QStringLiteral("priečinok %1 sa nedá vytvoriť")
@@ -227,6 +241,7 @@ public:
                 Migrate();
         } catch (const Failure &failure) {
             damaged = IsDamage(failure.error);
+            busy = IsBusy(failure.error);
             Close();
             return Reason(failure.error);
         }
@@ -311,6 +326,7 @@ public:
     QSqlDatabase db;
     bool opened = false;
     bool damaged = false;
+    bool busy = false; // the last try to open found the file locked
     QString notice;
 };
 

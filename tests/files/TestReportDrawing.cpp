@@ -1,8 +1,8 @@
+#include "FileContents.h"
+
 #include <QDir>
 #include <QFontMetrics>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,21 +14,14 @@
 
 namespace {
 
-bool PdfToTextFound()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
 // The text of each sheet of a PDF, as pdftotext lays it out.
 QStringList SheetTexts(const QString &pdf)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {QStringLiteral("pdftotext failed: ") +
-                QString::fromUtf8(process.readAllStandardError())};
-    QStringList sheets = QString::fromUtf8(process.readAllStandardOutput()).split(u'\f');
+    const QString text = PdfText(pdf);
+    // Every sheet ends with a form feed, so a document gives some text, even a blank one.
+    if (text.isEmpty())
+        return {QStringLiteral("pdftotext failed on ") + pdf};
+    QStringList sheets = text.split(u'\f');
     if (!sheets.isEmpty() && sheets.last().trimmed().isEmpty())
         sheets.removeLast(); // pdftotext ends every sheet with a form feed
     return sheets;
@@ -62,11 +55,16 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir dir;
+    bool readsPdf = false; // pdftotext is there to read the drawn sheets back
 };
 
 void TestReportDrawing::initTestCase()
 {
     QVERIFY(dir.isValid());
+    // Any sheet gives pdftotext's text, a form feed at least, whatever was drawn on it.
+    const QString blank = dir.filePath(QStringLiteral("blank.pdf"));
+    QVERIFY(RenderReportPdf(QList<QStringList>{{QString()}}, blank).ok);
+    readsPdf = !PdfText(blank).isEmpty();
 }
 
 void TestReportDrawing::sheetRule_data()
@@ -95,7 +93,7 @@ void TestReportDrawing::sheetRule()
 
 void TestReportDrawing::eachUnitOnItsOwnSheet()
 {
-    if (!PdfToTextFound())
+    if (!readsPdf)
         QSKIP("pdftotext (poppler-utils) is not installed");
     auto store = std::make_unique<TControllersConfig>();
     const ReadConfigurationResult read =
@@ -125,7 +123,7 @@ void TestReportDrawing::eachUnitOnItsOwnSheet()
 
 void TestReportDrawing::longUnitContinuesOnNextSheet()
 {
-    if (!PdfToTextFound())
+    if (!readsPdf)
         QSKIP("pdftotext (poppler-utils) is not installed");
     QStringList unit;
     for (int i = 0; i < 120; ++i)
@@ -160,7 +158,7 @@ void TestReportDrawing::longUnitContinuesOnNextSheet()
 
 void TestReportDrawing::noUnitsGiveAnEmptyDocument()
 {
-    if (!PdfToTextFound())
+    if (!readsPdf)
         QSKIP("pdftotext (poppler-utils) is not installed");
     const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
     const FileResult rendered = RenderReportPdf({}, pdf);
@@ -172,7 +170,7 @@ void TestReportDrawing::noUnitsGiveAnEmptyDocument()
 
 void TestReportDrawing::lowResolutionKeepsTextOnTheSheet()
 {
-    if (!PdfToTextFound())
+    if (!readsPdf)
         QSKIP("pdftotext (poppler-utils) is not installed");
     QPdfWriter writer(dir.filePath(QStringLiteral("low.pdf")));
     writer.setResolution(72);
