@@ -500,10 +500,6 @@ void TCtrlConfigForm::OnMenuUnitsSiteTableClick()
         });
         connect(siteTable, &SiteTableWindow::SelectionUsed, this,
                 [this] { selectionFromTable = true; });
-        connect(siteTable, &SiteTableWindow::UnitEdited, this, [this](int slot) {
-            if (slot == site->Store().CurrentIndex())
-                CtrlDataFrame->RefreshPage();
-        });
         ShareMenuKeys(siteTable);
     }
     // Opened, it starts from the units selected in the list (the ones a search just added);
@@ -565,8 +561,7 @@ void TCtrlConfigForm::OnMenuUnitsSetForSelectedClick()
     std::function<void(const QString &)> tell;
     if (fromTable)
         tell = [this](const QString &text) { siteTable->ShowResult(text); };
-    if (SetForSelectedUnits(*site, slots, site->Store().CurrentIndex(), over, tell) > 0)
-        CtrlDataFrame->RefreshPage();
+    SetForSelectedUnits(*site, slots, site->Store().CurrentIndex(), over, tell);
 }
 
 void TCtrlConfigForm::OnMenuUnitsCheckSiteClick()

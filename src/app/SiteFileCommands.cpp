@@ -287,7 +287,7 @@ void SiteFileCommands::ImportTable()
             return;
         }
     }
-    const FieldAssignmentResult result = ApplyFieldAssignments(site.Store(), cells.assignments);
+    const FieldAssignmentResult result = site.SetFields(cells.assignments);
     if (const std::optional<FieldRefusal> &refusal = result.refusal) {
         ShowErrorMessage(QStringLiteral("%1, %2 (pozícia %3): %4.")
                              .arg(QDir::toNativeSeparators(path), cells.Where(refusal->assignment))
@@ -296,21 +296,6 @@ void SiteFileCommands::ImportTable()
                          u'\n' + unchanged);
         return;
     }
-    QList<SiteModel::SlotSection> edited;
-    for (const SlotFieldsChanged &changed : result.slots) {
-        bool anySection = false;
-        for (int section = 0; section < EditorSectionCount; ++section) {
-            if (changed.sections[std::size_t(section)]) {
-                edited.append({changed.slot, EditorSection(section)});
-                anySection = true;
-            }
-        }
-        if (!anySection)
-            site.UnitEdited(changed.slot);
-    }
-    if (!edited.isEmpty())
-        site.FieldsEdited(edited);
-    editor->RefreshPage();
     ShowInfoMessage(result.changes.isEmpty()
                         ? QStringLiteral("Tabuľka neobsahuje žiadnu zmenu.")
                         : QStringLiteral("Z tabuľky sa zmenilo polí: %1, v riadiacich "

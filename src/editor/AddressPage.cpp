@@ -148,34 +148,19 @@ void AddressPage::OnEditLocationExit()
 {
     if (EditLocation->text() == frame.EntryTextValue())
         return; // not changed here: the record keeps its own text
-    TControllersConfig &store = frame.Store();
-    store.set_location(EditLocation->text());
-    frame.Site().RecordChanged(store.CurrentIndex());
+    if (!frame.SetField(UnitFieldAt(CcfRowOf(u"location")), EditLocation->text())) {
+        EditLocation->setText(frame.EntryTextValue());
+        EditLocation->Refuse();
+    }
 }
 
 void AddressPage::OnEditFieldExit(int index)
 {
+    // The field's rule decides, as for the tool; a new own address of the unit moves the other
+    // units' references to it along.
     EntryEdit *edit = FieldEdits[index];
-    const CcfElement &e = FieldOf(index);
-    const QString text = edit->text();
-    bool valid = false;
-    quint32 number = 0;
-    if (e.kind == CcfKind::Text) {
-        valid = TControllersConfig::IsValidIpText(text);
-    } else {
-        const qulonglong typed = text.toULongLong(&valid);
-        valid = valid && typed <= LargestNumber(e);
-        number = quint32(typed);
-    }
-    if (!valid) {
+    if (!frame.SetField(UnitFieldAt(FieldEditPlaces[index].row), edit->text())) {
         edit->setText(frame.EntryTextValue());
         edit->Refuse();
-        return;
     }
-    TControllersConfig &store = frame.Store();
-    // A new own address of the unit moves the other units' references to it along.
-    if (e.kind == CcfKind::Text)
-        (e.setUnitText ? e.setUnitText : e.setText)(store, text);
-    else
-        e.setNumber(store, 0, number);
 }

@@ -110,9 +110,9 @@ void TCtrlDataFrame::Attach(ControllerListPort *list, SiteModel *siteModel)
     site->Reset();
     connect(site, &SiteModel::SlotChanged, this, [this](int slot) {
         if (slot == store->CurrentIndex())
-            ShowWriteMark();
+            OnCurrentUnitChanged();
     });
-    connect(site, &SiteModel::SiteChanged, this, &TCtrlDataFrame::ShowWriteMark);
+    connect(site, &SiteModel::SiteChanged, this, &TCtrlDataFrame::OnCurrentUnitChanged);
     RefreshPage();
 }
 
@@ -147,23 +147,44 @@ void TCtrlDataFrame::ShowWriteMark()
         PanelWrite->setVisible(site->IsUnwritten(store->CurrentIndex(), page->PageSection()));
 }
 
+void TCtrlDataFrame::OnCurrentUnitChanged()
+{
+    if (OwnEdit || Refreshing || jobRunning)
+        ShowWriteMark();
+    else
+        RefreshPage();
+}
+
+bool TCtrlDataFrame::SetField(const UnitField &field, const QString &value)
+{
+    return SetFields({{&field, value}});
+}
+
+bool TCtrlDataFrame::SetFields(const QList<std::pair<const UnitField *, QString>> &values)
+{
+    QList<FieldAssignment> assignments;
+    for (const auto &[field, value] : values)
+        assignments.append({store->CurrentIndex(), field->name, value});
+    const QScopedValueRollback own(OwnEdit, true);
+    return site->SetFields(assignments, AssignedSlots::Any).Ok();
+}
+
+int TCtrlDataFrame::CurrentSlot() const
+{
+    return store->CurrentIndex();
+}
+
 void TCtrlDataFrame::OnChange()
 {
     if (Refreshing)
         return;
     const EditorSection section = ActivePage()->PageSection();
+    const QScopedValueRollback own(OwnEdit, true);
     // The addresses of a slot without a unit are no write of any unit's.
     if (section != AddressesSection || ButtonWrite->isEnabled())
         site->FieldEdited(store->CurrentIndex(), section);
     else
         site->UnitEdited(store->CurrentIndex());
-}
-
-void TCtrlDataFrame::MarkRoutingChanged()
-{
-    if (Refreshing)
-        return;
-    site->FieldEdited(store->CurrentIndex(), RoutingSection);
 }
 
 void TCtrlDataFrame::EnableCommands()
@@ -241,7 +262,6 @@ ReadConfigurationResult TCtrlDataFrame::ReadConfiguration(const QString &path)
         result.error = QStringLiteral("Súbor možno otvoriť až po skončení práce s jednotkou.");
         return result;
     }
-    RefreshPage();
     return result;
 }
 

@@ -7,7 +7,10 @@
 
 #include <QFrame>
 #include <QList>
+#include <QScopedValueRollback>
 #include <QString>
+
+#include <utility>
 
 class AddressPage;
 class ControllerListPort;
@@ -62,13 +65,24 @@ public:
     // false when no page shows the field.
     bool ShowField(const UnitField &field);
 
+    // Stores values of the current unit through the site, which checks each by its field's rule
+    // and announces the change (the page is then filled again from the record). False, with
+    // nothing stored, when a value is refused.
+    bool SetField(const UnitField &field, const QString &value);
+    bool SetFields(const QList<std::pair<const UnitField *, QString>> &values);
+    // Runs an edit of a page on the site, `edit(site, current slot)`: the page shows the edit
+    // already, so the site's announcement of it does not fill the page again.
+    template <typename Edit> auto PageEdit(Edit edit)
+    {
+        const QScopedValueRollback own(OwnEdit, true);
+        return edit(*site, CurrentSlot());
+    }
+    int CurrentSlot() const;
+
     // Shared handlers of the pages.
     void OnEditEnter(const QString &text) { EntryText = text; }
     const QString &EntryTextValue() const { return EntryText; }
     void OnChange();
-    // Marks the routing section edited; the routing page's choices do not go through OnChange,
-    // which marks the section of the page shown.
-    void MarkRoutingChanged();
     bool IsRefreshing() const { return Refreshing; }
 
     // The steps every page's show handler begins and ends with.
@@ -118,7 +132,13 @@ private:
     QFrame *PanelWrite;
     QPushButton *ButtonEraseLogData = nullptr;
 
+    // The site announced a change of the current unit: the page shows it, unless the change is
+    // the page's own (it shows it already; a typed text may not be stored yet) or a job owns the
+    // record.
+    void OnCurrentUnitChanged();
+
     QString EntryText;
     bool Refreshing = false;
+    bool OwnEdit = false; // the site is being told of an edit of the page shown
     bool jobRunning = false;
 };

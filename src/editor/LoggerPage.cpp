@@ -112,8 +112,8 @@ void LoggerPage::OnLoggerPageShow()
 
 void LoggerPage::OnCheckBoxActiveClick()
 {
-    frame.Store().set_active(CheckBoxActive->isChecked() ? 1 : 0);
-    frame.OnChange();
+    frame.SetField(UnitFieldAt(CcfRowOf(u"logger/active")),
+                   CheckBoxActive->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 std::optional<quint32> LoggerPage::PowerValue(const QString &text)
@@ -152,8 +152,11 @@ void LoggerPage::OnEditBalastPowerExit(EntryEdit *edit)
         return;
     }
     const qsizetype luminaire = frame.PowerEdits.indexOf(edit);
-    if (luminaire >= 0)
-        frame.Store().set_max_powers(int(luminaire), quint16(*value));
+    if (luminaire >= 0 &&
+        !frame.SetField(UnitFieldAt(CcfRowOf(u"logger/max_powers"), int(luminaire)), text)) {
+        edit->setText(frame.EntryTextValue());
+        edit->Refuse();
+    }
 }
 
 void LoggerPage::OnButtonBalastAllClick()
@@ -171,11 +174,12 @@ void LoggerPage::OnButtonBalastAllClick()
         return;
     }
     const QString shown = QString::number(*value);
-    TControllersConfig &store = frame.Store();
+    QList<std::pair<const UnitField *, QString>> powers;
     for (int luminaire = 0; luminaire < LuminaireCount; ++luminaire) {
         frame.PowerEdits[luminaire]->setText(shown);
-        store.set_max_powers(luminaire, quint16(*value));
+        powers.append({&UnitFieldAt(CcfRowOf(u"logger/max_powers"), luminaire), shown});
     }
+    frame.SetFields(powers);
 }
 
 void LoggerPage::OnButtonEraseLogDataClick()

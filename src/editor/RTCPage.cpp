@@ -6,6 +6,7 @@
 #include "EntryEdit.h"
 #include "FixedLayout.h"
 #include "PageLimits.h"
+#include "SiteModel.h"
 #include "UnitFields.h"
 
 #include <QButtonGroup>
@@ -83,25 +84,41 @@ int ItemOfPart(RTCPage::RulePart part, const TransitionRule &rule)
     return -1;
 }
 
-void StorePart(TControllersConfig &store, Rule rule, RTCPage::RulePart part, int item)
+// The field of the rule's part and the value of the box's item for it.
+std::pair<const UnitField *, QString> PartValue(Rule rule, RTCPage::RulePart part, int item)
 {
+    const bool begin = rule == Rule::Begin;
+    const auto field = [begin](int beginRow, int endRow) {
+        return &UnitFieldAt(begin ? beginRow : endRow);
+    };
     switch (part) {
     case RTCPage::RulePart::Month:
-        store.set_rule_month(rule, quint16(item + 1));
-        break;
+        return {field(CcfRowOf(u"date_time/dlt_begin/month"), CcfRowOf(u"date_time/dlt_end/month")),
+                QString::number(item + 1)};
     case RTCPage::RulePart::Day:
-        store.set_rule_day(rule, quint16(item + 1));
-        break;
+        return {field(CcfRowOf(u"date_time/dlt_begin/day"), CcfRowOf(u"date_time/dlt_end/day")),
+                QString::number(item + 1)};
     case RTCPage::RulePart::WeekDay:
-        store.set_rule_weekday(rule, quint16(WeekdayOfNameIndex(item)));
-        break;
+        return {
+            field(CcfRowOf(u"date_time/dlt_begin/weekday"), CcfRowOf(u"date_time/dlt_end/weekday")),
+            QString::number(WeekdayOfNameIndex(item))};
     case RTCPage::RulePart::Hour:
-        store.set_rule_hour(rule, quint16(item));
-        break;
+        return {field(CcfRowOf(u"date_time/dlt_begin/hour"), CcfRowOf(u"date_time/dlt_end/hour")),
+                QString::number(item)};
     case RTCPage::RulePart::Minute:
-        store.set_rule_minute(rule, quint16(item * MinuteStep));
-        break;
+        return {
+            field(CcfRowOf(u"date_time/dlt_begin/minute"), CcfRowOf(u"date_time/dlt_end/minute")),
+            QString::number(item * MinuteStep)};
     }
+    Q_UNREACHABLE();
+}
+
+// Both rules' years: the page has one year for the two.
+QList<std::pair<const UnitField *, QString>> YearValues(int year)
+{
+    const QString value = QString::number(year);
+    return {{&UnitFieldAt(CcfRowOf(u"date_time/dlt_begin/year")), value},
+            {&UnitFieldAt(CcfRowOf(u"date_time/dlt_end/year")), value}};
 }
 
 } // namespace
@@ -396,27 +413,33 @@ void RTCPage::OnRadioGroupDateTimeClick(int mode)
     // The mode decides what a write sends, and it changes the record: the clock section is
     // edited (nothing is marked while the page is being filled).
     frame.OnChange();
-    TControllersConfig &store = frame.Store();
     if (mode == ModeKeepTime || mode == ModeComputerTime) {
-        store.SetClockKept();
+        frame.PageEdit([](SiteModel &site, int slot) { site.KeepClock(slot); });
         ShowClock();
     }
     EnableModeControls(mode);
-    store.set_server_enebled(mode == ModeNtp ? 1 : 0);
+    frame.SetField(UnitFieldAt(CcfRowOf(u"date_time/server_enebled")),
+                   mode == ModeNtp ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void RTCPage::OnDatePickerChange()
 {
     frame.OnChange();
     const QDate date = DatePicker->date();
-    frame.Store().set_clock_date(date == UnsetDate ? QDate() : date);
+    const QTime time = frame.Store().clock_time();
+    frame.PageEdit([date, time](SiteModel &site, int slot) {
+        site.SetClock(slot, date == UnsetDate ? QDate() : date, time);
+    });
 }
 
 void RTCPage::OnTimePickerChange()
 {
     frame.OnChange();
     const QTime time = TimePicker->time();
-    frame.Store().set_clock_time(QTime(time.hour(), time.minute(), time.second()));
+    const QDate date = frame.Store().clock_date();
+    frame.PageEdit([date, time](SiteModel &site, int slot) {
+        site.SetClock(slot, date, QTime(time.hour(), time.minute(), time.second()));
+    });
 }
 
 void RTCPage::OnEditNTPServerExit()
@@ -424,7 +447,10 @@ void RTCPage::OnEditNTPServerExit()
     // A name the user did not change stays as the unit has it, also beyond the typing limit.
     if (EditNTPServer->text() == frame.EntryTextValue())
         return;
-    frame.Store().set_server_name(EditNTPServer->text());
+    if (!frame.SetField(UnitFieldAt(CcfRowOf(u"date_time/server_name")), EditNTPServer->text())) {
+        EditNTPServer->setText(frame.EntryTextValue());
+        EditNTPServer->Refuse();
+    }
 }
 
 void RTCPage::OnTimeZoneSelect()
@@ -433,13 +459,16 @@ void RTCPage::OnTimeZoneSelect()
     const int minutes = qMax(0, ComboBoxHour->currentIndex()) * 60 +
                         qMax(0, ComboBoxMinute->currentIndex()) * MinuteStep;
     // The unit counts the zone's offset the other way round: UTC+1:00 is -60.
-    frame.Store().set_time_zone(ComboBoxPlusMinus->currentIndex() == 1 ? minutes : -minutes);
+    frame.SetField(UnitFieldAt(CcfRowOf(u"date_time/time_zone")),
+                   QString::number(ComboBoxPlusMinus->currentIndex() == 1 ? minutes : -minutes));
 }
 
 void RTCPage::OnCheckBoxAutomaticDLTimeClick()
 {
     frame.OnChange();
-    frame.Store().set_dst_dlt_change(CheckBoxAutomaticDLTime->isChecked() ? 1 : 0);
+    frame.SetField(UnitFieldAt(CcfRowOf(u"date_time/dst_dlt_change")),
+                   CheckBoxAutomaticDLTime->isChecked() ? QStringLiteral("1")
+                                                        : QStringLiteral("0"));
 }
 
 void RTCPage::OnCheckBoxDLYearClick()
@@ -449,9 +478,7 @@ void RTCPage::OnCheckBoxDLYearClick()
     const quint16 year = everyYear ? 0 : FirstDLYear;
     EditDLYear->setText(QString::number(year));
     EditDLYear->setEnabled(!everyYear);
-    TControllersConfig &store = frame.Store();
-    store.set_rule_year(Rule::Begin, year);
-    store.set_rule_year(Rule::End, year);
+    frame.SetFields(YearValues(year));
 }
 
 void RTCPage::OnEditDLYearExit()
@@ -461,19 +488,16 @@ void RTCPage::OnEditDLYearExit()
     while (digits < text.size() && text[digits].isDigit() && text[digits].unicode() < 128)
         ++digits;
     const int year = digits == 0 ? 0 : text.left(digits).toInt();
-    if (year < FirstDLYear || year > LastDLYear) {
+    if (year < FirstDLYear || year > LastDLYear || !frame.SetFields(YearValues(year))) {
         EditDLYear->setText(frame.EntryTextValue());
         EditDLYear->Refuse();
-        return;
     }
-    TControllersConfig &store = frame.Store();
-    store.set_rule_year(Rule::Begin, quint16(year));
-    store.set_rule_year(Rule::End, quint16(year));
 }
 
 void RTCPage::OnRuleBoxSelect(int box)
 {
     frame.OnChange();
     const RuleBox &chosen = ruleBoxes[box];
-    StorePart(frame.Store(), chosen.rule, chosen.part, chosen.box->currentIndex());
+    const auto [field, value] = PartValue(chosen.rule, chosen.part, chosen.box->currentIndex());
+    frame.SetField(*field, value);
 }

@@ -6,6 +6,7 @@
 #include "FixedLayout.h"
 #include "IpAddressText.h"
 #include "RouteLineText.h"
+#include "SiteModel.h"
 #include "UnitFields.h"
 
 #include <QCheckBox>
@@ -190,15 +191,17 @@ void RouterPage::OnCheckBoxCUClick(int entry)
     const int source = ListBoxRouteTable->currentRow();
     if (frame.IsRefreshing() || source < 0)
         return;
-    TControllersConfig &store = frame.Store();
-    quint16 destinations = store.router_routes(source);
+    quint16 destinations = frame.Store().router_routes(source);
     if (frame.DestinationChecks[entry]->isChecked())
         destinations |= quint16(1u << entry);
     else
         destinations &= quint16(~(1u << entry));
-    store.set_router_routes(source, destinations);
+    if (!frame.SetField(UnitFieldAt(CcfRowOf(u"router_routes"), source),
+                        QString::number(destinations))) {
+        OnListBoxRouteTableClick(); // the box shows the route as it is
+        return;
+    }
     UpdateRouteLine();
-    frame.MarkRoutingChanged();
 }
 
 void RouterPage::UpdateRouteLine()
@@ -213,10 +216,12 @@ void RouterPage::OnComboBoxCUSelect(int entry, int item)
 {
     const int slot = item == 0 ? TControllersConfig::NotFound : item - 1;
     using Choice = TControllersConfig::DestinationChoice;
-    switch (frame.Store().ChooseDestination(entry, slot, UnitMessagePort)) {
+    const Choice choice = frame.PageEdit([entry, slot](SiteModel &site, int current) {
+        return site.ChooseDestination(current, entry, slot);
+    });
+    switch (choice) {
     case Choice::Stored:
     case Choice::Emptied:
-        frame.MarkRoutingChanged();
         break;
     case Choice::RefusedItself:
     case Choice::RefusedAlreadyChosen:
@@ -249,7 +254,6 @@ void RouterPage::FollowCombo(int entry)
 
 void RouterPage::ResetTables()
 {
-    frame.Store().ClearUnitTables();
-    frame.MarkRoutingChanged();
-    frame.RefreshPage();
+    // The site's announcement fills the page again.
+    frame.Site().ClearUnitTables(frame.CurrentSlot());
 }

@@ -181,12 +181,15 @@ struct FieldCatalogue
 {
     QList<UnitField> fields;
     QHash<QString, int> byName;
+    QHash<std::pair<int, int>, int> byRow; // row and item
 
     FieldCatalogue()
     {
         AddFields(fields, -1, 0, QString(), QString());
-        for (int i = 0; i < fields.size(); ++i)
+        for (int i = 0; i < fields.size(); ++i) {
             byName.insert(fields[i].name, i);
+            byRow.insert({fields[i].row, fields[i].item}, i);
+        }
     }
 };
 
@@ -373,13 +376,13 @@ FieldValueCheck CheckFixed(const UnitField &field, const QString &held)
 }
 
 // Stores a checked value.
+// Stores the value alone: a new own address renames no reference here (see
+// ApplyFieldAssignments).
 void StoreValue(TControllersConfig &store, const UnitField &field, const QString &value)
 {
     const CcfElement &e = CcfUnitElements[field.row];
     if (e.kind == CcfKind::Text) {
-        // A new own address of the unit moves the other units' references to it along, as the
-        // addresses page does.
-        (e.setUnitText ? e.setUnitText : e.setText)(store, value);
+        e.setText(store, value);
     } else {
         // Negative values (the time zone) keep their bits in the field's type.
         e.setNumber(store, field.item, quint32(value.toLongLong()));
@@ -391,6 +394,14 @@ void StoreValue(TControllersConfig &store, const UnitField &field, const QString
 const QList<UnitField> &UnitFields()
 {
     return Catalogue().fields;
+}
+
+const UnitField &UnitFieldAt(int row, int item)
+{
+    const FieldCatalogue &catalogue = Catalogue();
+    const auto found = catalogue.byRow.constFind({row, item});
+    Q_ASSERT(found != catalogue.byRow.cend());
+    return catalogue.fields[*found];
 }
 
 const UnitField *FindUnitField(QStringView name)
@@ -505,7 +516,8 @@ QString FieldRefusal::Sentence() const
 }
 
 FieldAssignmentResult ApplyFieldAssignments(TControllersConfig &store,
-                                            const QList<FieldAssignment> &assignments)
+                                            const QList<FieldAssignment> &assignments,
+                                            AssignedSlots assignedSlots)
 {
     FieldAssignmentResult result;
     const auto refuse = [&result, &assignments](qsizetype index, const QString &reason) {
@@ -523,7 +535,7 @@ FieldAssignmentResult ApplyFieldAssignments(TControllersConfig &store,
         const FieldAssignment &a = assignments[index];
         if (a.slot < 0 || a.slot >= TControllersConfig::SlotCount)
             return refuse(index, QStringLiteral("pozícia musí byť 0 až 63"));
-        if (!store.Record(a.slot).HoldsUnit())
+        if (assignedSlots == AssignedSlots::Units && !store.Record(a.slot).HoldsUnit())
             return refuse(index, QStringLiteral("pozícia nemá IP adresu jednotky"));
         const UnitField *field = FindUnitField(a.field);
         if (!field)
@@ -540,6 +552,18 @@ FieldAssignmentResult ApplyFieldAssignments(TControllersConfig &store,
         if (RuleOf(*field).rule == ValueRule::UnitAddress)
             addressed.insert(int(index));
     }
+    // New own addresses move the references to the units along, as the addresses page does: all
+    // of them from the addresses the units had before, so that a rename never renames another's
+    // result (two units swapping addresses keep their references apart).
+    QList<TControllersConfig::AddressRename> renames;
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+        const QStringView before = store.Record(slot).cu_ip_addr.View();
+        const QStringView after = scratch->Record(slot).cu_ip_addr.View();
+        if (before != after)
+            renames.append({PackedIp(before), PackedIp(after)});
+    }
+    if (!renames.isEmpty())
+        scratch->RenameReferences(renames);
     // Two units reached at one address would be one unit to every job.
     for (qsizetype index = 0; index < assignments.size(); ++index) {
         if (!addressed.contains(int(index)))
@@ -555,8 +579,14 @@ FieldAssignmentResult ApplyFieldAssignments(TControllersConfig &store,
         }
     }
 
+    // Only the slots assigned to change, and with new own addresses the references in others.
+    QSet<int> touched;
+    for (const FieldAssignment &a : assignments)
+        touched.insert(a.slot);
     const QList<UnitField> &fields = UnitFields();
     for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
+        if (renames.isEmpty() && !touched.contains(slot))
+            continue;
         const ControllerRecord &before = store.Record(slot);
         const ControllerRecord &after = scratch->Record(slot);
         SlotFieldsChanged slotChanged{slot, {}};

@@ -37,6 +37,8 @@ struct UnitField
 const QList<UnitField> &UnitFields();
 // The field named `name` (exactly, as above), or nullptr.
 const UnitField *FindUnitField(QStringView name);
+// The field of the row of CcfUnitElements (and its table's element `item`) that holds a value.
+const UnitField &UnitFieldAt(int row, int item = 0);
 
 // The editor section whose write carries the field; none for the address and port the program
 // reaches the unit at (they go to no unit) and for the firmware version (no write sends it).
@@ -147,5 +149,13 @@ struct FieldAssignmentResult
 // address to reach a unit at that another slot's unit has already) leaves the store as it was.
 // Setting a field to the value it has changes nothing and is not reported. The store's
 // CurrentIndex stays.
+// Which slots may be assigned to: those that hold a unit (the tool, the site's dialogs), or any
+// (the editor's pages, which show a slot before it has an address).
+enum class AssignedSlots
+{
+    Units,
+    Any,
+};
 FieldAssignmentResult ApplyFieldAssignments(TControllersConfig &store,
-                                            const QList<FieldAssignment> &assignments);
+                                            const QList<FieldAssignment> &assignments,
+                                            AssignedSlots assignedSlots = AssignedSlots::Units);

@@ -2,6 +2,7 @@
 
 #include "LinkJob.h"
 #include "ScopedCurrentSlot.h"
+#include "UnitPort.h"
 #include "UnitRecordCopy.h"
 #include "WireSections.h"
 
@@ -150,6 +151,76 @@ QList<int> SiteModel::AddUnits(const QList<NewUnit> &units, QList<NewUnit> *noRo
     if (!added.isEmpty())
         SetModifiedFlag(true);
     return added;
+}
+
+FieldAssignmentResult SiteModel::SetFields(const QList<FieldAssignment> &assignments,
+                                           AssignedSlots assignedSlots)
+{
+    FieldAssignmentResult result = ApplyFieldAssignments(store, assignments, assignedSlots);
+    if (!result.Ok() || result.changes.isEmpty())
+        return result;
+    for (const SlotFieldsChanged &changed : std::as_const(result.slots)) {
+        UnitState &state = states[std::size_t(changed.slot)];
+        for (int section = 0; section < EditorSectionCount; ++section) {
+            if (!changed.sections[std::size_t(section)])
+                continue;
+            if (section != AddressesSection || HoldsUnit(changed.slot))
+                state.unwritten[std::size_t(section)] = true;
+        }
+    }
+    SetModifiedFlag(true);
+    if (result.slots.size() == 1)
+        Q_EMIT SlotChanged(result.slots.first().slot);
+    else
+        Q_EMIT SiteChanged();
+    return result;
+}
+
+FieldAssignmentResult SiteModel::SetField(int slot, const QString &field, const QString &value)
+{
+    return SetFields({{slot, field, value}}, AssignedSlots::Any);
+}
+
+TControllersConfig::DestinationChoice SiteModel::ChooseDestination(int slot, int entry,
+                                                                   int destination)
+{
+    using Choice = TControllersConfig::DestinationChoice;
+    Choice choice;
+    {
+        const ScopedCurrentSlot current(store, slot);
+        choice = store.ChooseDestination(entry, destination, UnitMessagePort);
+    }
+    if (choice == Choice::Stored || choice == Choice::Emptied)
+        FieldEdited(slot, RoutingSection);
+    return choice;
+}
+
+void SiteModel::ClearUnitTables(int slot)
+{
+    {
+        const ScopedCurrentSlot current(store, slot);
+        store.ClearUnitTables();
+    }
+    FieldEdited(slot, RoutingSection);
+}
+
+void SiteModel::SetClock(int slot, QDate date, QTime time)
+{
+    {
+        const ScopedCurrentSlot current(store, slot);
+        store.set_clock_date(date);
+        store.set_clock_time(time);
+    }
+    FieldEdited(slot, ClockSection);
+}
+
+void SiteModel::KeepClock(int slot)
+{
+    {
+        const ScopedCurrentSlot current(store, slot);
+        store.SetClockKept();
+    }
+    Q_EMIT SlotChanged(slot);
 }
 
 void SiteModel::FieldEdited(int slot, EditorSection section)

@@ -4,6 +4,7 @@
 #include "EditorSection.h"
 #include "JobOutcome.h"
 #include "NewUnits.h"
+#include "UnitFields.h"
 
 #include <QDateTime>
 #include <QList>
@@ -129,8 +130,31 @@ public:
     // left out. Returns the slots filled; `noRoom` gets the units that found no free slot.
     QList<int> AddUnits(const QList<NewUnit> &units, QList<NewUnit> *noRoom = nullptr);
 
-    // A field of the section was edited in the unit of `slot`: the section is to be written and
-    // the site has changed.
+    // The one way to change fields of units: each value is checked by its field's rule (the
+    // tool's and the pages' alike) and the assignments are stored all or none. The sections of
+    // every changed field are to be written (addresses only in a slot that holds a unit, as the
+    // address and port of a slot without one are no unit's write), the site has changed, and the
+    // views are told once: SlotChanged for one slot, SiteChanged for more (a new own address also
+    // changes the references to the unit in others). `assignedSlots` Any lets the pages edit a
+    // slot before it has an address.
+    FieldAssignmentResult SetFields(const QList<FieldAssignment> &assignments,
+                                    AssignedSlots assignedSlots = AssignedSlots::Units);
+    // One field of one slot, as SetFields; the pages' way.
+    FieldAssignmentResult SetField(int slot, const QString &field, const QString &value);
+
+    // The routing page's choices: entry `entry` of the unit's table sends to the unit of
+    // `destination` (or to none, TControllersConfig::NotFound), at the port units take messages on;
+    // every entry and route of the unit emptied. The routing section is to be written.
+    TControllersConfig::DestinationChoice ChooseDestination(int slot, int entry, int destination);
+    void ClearUnitTables(int slot);
+    // The clock page's time for the unit's clock: a date and time to set (the clock section is to
+    // be written), or none, which tells the unit to keep its clock running (the page's choice of
+    // mode marks the section where it is the user's).
+    void SetClock(int slot, QDate date, QTime time);
+    void KeepClock(int slot);
+
+    // A field of the section is being edited in the unit of `slot` (a key typed, the value not
+    // yet stored): the section is to be written and the site has changed.
     void FieldEdited(int slot, EditorSection section);
     // Fields were edited in the units of many slots at once ("Nastaviť pre vybrané"): each pair
     // is a slot and a section edited in it, which is to be written; the site has changed, and

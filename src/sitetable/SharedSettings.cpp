@@ -1,8 +1,6 @@
 #include "SharedSettings.h"
 
-#include "ScopedCurrentSlot.h"
-
-#include <array>
+#include <algorithm>
 
 bool SharedSettings::IsEmpty() const
 {
@@ -12,132 +10,92 @@ bool SharedSettings::IsEmpty() const
 
 namespace {
 
-// Sets one unit's values; the sections whose values changed come back marked.
-class UnitSetter
+QString YesNo(bool value)
 {
-public:
-    UnitSetter(TControllersConfig &store, int slot)
-        : store(store), current(store, slot), record(store.Record(slot))
-    {}
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
-    template <qsizetype N>
-    void Text(EditorSection section, const std::optional<QString> &value, const FixedText<N> &field,
-              void (TControllersConfig::*set)(QStringView))
-    {
-        if (!value)
-            return;
-        const QString before = field.Text();
-        (store.*set)(*value);
-        Mark(section, field.Text() != before);
-    }
+// The values a rule's boxes give, by the names of the rule's fields ("dlt_begin.month").
+void AddRule(QList<std::pair<QString, QString>> &values, QStringView rule,
+             const TransitionRule &value)
+{
+    const auto add = [&values, rule](QStringView part, int number) {
+        values.append({rule + u'.' + part, QString::number(number)});
+    };
+    add(u"year", value.year);
+    add(u"month", value.month);
+    add(u"weekday", value.weekday);
+    add(u"day", value.day);
+    add(u"hour", value.hour);
+    add(u"minute", value.minute);
+}
 
-    template <typename T, typename Stored>
-    void Number(EditorSection section, const std::optional<T> &value, Stored field,
-                void (TControllersConfig::*set)(Stored))
-    {
-        if (!value)
-            return;
-        const Stored wanted = Stored(*value);
-        if (field == wanted)
-            return;
-        (store.*set)(wanted);
-        Mark(section, true);
-    }
-
-    void Rule(const std::optional<TransitionRule> &value, const TransitionRule &field,
-              void (TControllersConfig::*set)(const TransitionRule &))
-    {
-        if (!value || field == *value)
-            return;
-        (store.*set)(*value);
-        Mark(ClockSection, true);
-    }
-
-    void Powers(const std::optional<QList<quint16>> &powers)
-    {
-        if (!powers || powers->isEmpty())
-            return;
-        const bool one = powers->size() == 1;
-        const int count = one ? LuminaireCount : int(qMin(powers->size(), LuminaireCount));
+// What the settings give, as field names and values of the unit's fields.
+QList<std::pair<QString, QString>> SettingValues(const SharedSettings &settings)
+{
+    QList<std::pair<QString, QString>> values;
+    const auto text = [&values](QStringView field, const std::optional<QString> &value) {
+        if (value)
+            values.append({field.toString(), *value});
+    };
+    const auto yesNo = [&values](QStringView field, const std::optional<bool> &value) {
+        if (value)
+            values.append({field.toString(), YesNo(*value)});
+    };
+    yesNo(u"server_enebled", settings.ntpEnabled);
+    text(u"server_name", settings.ntpServer);
+    if (settings.timeZone)
+        values.append({QStringLiteral("time_zone"), QString::number(*settings.timeZone)});
+    yesNo(u"dst_dlt_change", settings.automaticSummerTime);
+    if (settings.summerTimeBegin)
+        AddRule(values, u"dlt_begin", *settings.summerTimeBegin);
+    if (settings.summerTimeEnd)
+        AddRule(values, u"dlt_end", *settings.summerTimeEnd);
+    text(u"mask", settings.mask);
+    text(u"gateway", settings.gateway);
+    text(u"dns", settings.dns);
+    text(u"dns2", settings.dns2);
+    yesNo(u"active", settings.logging);
+    if (settings.powers && !settings.powers->isEmpty()) {
+        // One value is every luminaire's.
+        const QList<quint16> &powers = *settings.powers;
+        const bool one = powers.size() == 1;
+        const int count = one ? LuminaireCount : int(qMin(powers.size(), LuminaireCount));
         for (int luminaire = 0; luminaire < count; ++luminaire) {
-            const quint16 power = one ? powers->constFirst() : powers->at(luminaire);
-            if (record.max_powers[luminaire] != power) {
-                store.set_max_powers(luminaire, power);
-                Mark(LoggerSection, true);
-            }
+            values.append({QStringLiteral("max_powers[%1]").arg(luminaire),
+                           QString::number(one ? powers.constFirst() : powers.at(luminaire))});
         }
     }
-
-    const std::array<bool, EditorSectionCount> &Changed() const { return changed; }
-
-private:
-    void Mark(EditorSection section, bool really)
-    {
-        if (really)
-            changed[std::size_t(section)] = true;
-    }
-
-    TControllersConfig &store;
-    const ScopedCurrentSlot current;
-    const ControllerRecord &record;
-    std::array<bool, EditorSectionCount> changed{};
-};
+    return values;
+}
 
 } // namespace
 
-QList<int> SetInUnits(SiteModel &site, const QList<int> &slots, const SharedSettings &settings)
+SharedSettingsResult SetInUnits(SiteModel &site, const QList<int> &slots,
+                                const SharedSettings &settings)
 {
-    TControllersConfig &store = site.Store();
-    QList<int> changedSlots;
-    QList<SiteModel::SlotSection> edited;
+    const QList<std::pair<QString, QString>> values = SettingValues(settings);
+    QList<int> units;
+    QList<FieldAssignment> assignments;
     for (const int slot : slots) {
         if (slot < 0 || slot >= SiteModel::SlotCount || !site.HoldsUnit(slot) ||
-            changedSlots.contains(slot))
+            units.contains(slot))
             continue;
-        UnitSetter unit(store, slot);
-        const ControllerRecord &record = site.Record(slot);
-
-        const std::optional<quint32> ntp =
-            settings.ntpEnabled ? std::optional<quint32>(*settings.ntpEnabled ? 1 : 0)
-                                : std::nullopt;
-        unit.Number(ClockSection, ntp, record.server_enebled,
-                    &TControllersConfig::set_server_enebled);
-        unit.Text(ClockSection, settings.ntpServer, record.server_name,
-                  &TControllersConfig::set_server_name);
-        unit.Number(ClockSection, settings.timeZone, record.time_zone,
-                    &TControllersConfig::set_time_zone);
-        const std::optional<quint32> summer =
-            settings.automaticSummerTime
-                ? std::optional<quint32>(*settings.automaticSummerTime ? 1 : 0)
-                : std::nullopt;
-        unit.Number(ClockSection, summer, record.dst_dlt_change,
-                    &TControllersConfig::set_dst_dlt_change);
-        unit.Rule(settings.summerTimeBegin, record.dlt_begin, &TControllersConfig::set_dlt_begin);
-        unit.Rule(settings.summerTimeEnd, record.dlt_end, &TControllersConfig::set_dlt_end);
-
-        unit.Text(AddressesSection, settings.mask, record.mask, &TControllersConfig::set_mask);
-        unit.Text(AddressesSection, settings.gateway, record.gateway,
-                  &TControllersConfig::set_gateway);
-        unit.Text(AddressesSection, settings.dns, record.dns, &TControllersConfig::set_dns);
-        unit.Text(AddressesSection, settings.dns2, record.dns2, &TControllersConfig::set_dns2);
-
-        const std::optional<quint16> logging =
-            settings.logging ? std::optional<quint16>(*settings.logging ? 1 : 0) : std::nullopt;
-        unit.Number(LoggerSection, logging, record.active, &TControllersConfig::set_active);
-        unit.Powers(settings.powers);
-
-        bool any = false;
-        for (int section = 0; section < EditorSectionCount; ++section) {
-            if (unit.Changed()[std::size_t(section)]) {
-                edited.append({slot, EditorSection(section)});
-                any = true;
-            }
-        }
-        if (any)
-            changedSlots.append(slot);
+        units.append(slot);
+        for (const auto &[field, value] : values)
+            assignments.append({slot, field, value});
     }
-    site.FieldsEdited(edited);
-    return changedSlots;
+    SharedSettingsResult result;
+    const FieldAssignmentResult set = site.SetFields(assignments);
+    result.refusal = set.refusal;
+    for (const int slot : std::as_const(units)) {
+        const bool changed =
+            std::any_of(set.slots.cbegin(), set.slots.cend(),
+                        [slot](const SlotFieldsChanged &c) { return c.slot == slot; });
+        if (changed)
+            result.changed.append(slot);
+    }
+    return result;
 }
 
 QString UnitsChangedMessage(int changed)

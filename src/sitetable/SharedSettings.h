@@ -33,11 +33,17 @@ struct SharedSettings
     bool IsEmpty() const;
 };
 
-// Sets what `settings` give in the units of `slots` (a slot without a unit is left out) and marks
-// in each unit the sections whose values changed in it to be written, with one
-// SiteModel::FieldsEdited; a value the unit has already changes nothing. Returns the slots whose
-// unit changed, in the order given. The caller makes sure no job uses the site.
-QList<int> SetInUnits(SiteModel &site, const QList<int> &slots, const SharedSettings &settings);
+struct SharedSettingsResult
+{
+    QList<int> changed;                  // the slots whose unit changed, in the order given
+    std::optional<FieldRefusal> refusal; // set: nothing changed
+};
+// Sets what `settings` give in the units of `slots` (a slot without a unit is left out) through
+// the site, which checks every value by its field's rule and marks in each unit the sections
+// whose values changed to be written; a value the unit has already changes nothing. The caller
+// makes sure no job uses the site.
+SharedSettingsResult SetInUnits(SiteModel &site, const QList<int> &slots,
+                                const SharedSettings &settings);
 
 // What the user is told afterwards: "Nastavenia sa zmenili v 64 riadiacich jednotkách."
 QString UnitsChangedMessage(int changed);

@@ -576,7 +576,13 @@ int SetForSelectedUnits(SiteModel &site, const QList<int> &slots, int shownSlot,
     SharedSettingsDialog dialog(site.Record(shown), int(units.size()), names, parent);
     if (dialog.exec() != QDialog::Accepted)
         return -1;
-    const QList<int> changed = SetInUnits(site, units, dialog.Settings());
+    const SharedSettingsResult set = SetInUnits(site, units, dialog.Settings());
+    if (set.refusal) {
+        ShowErrorMessage(
+            QStringLiteral("Nastavenia sa nezmenili. %1").arg(set.refusal->Sentence()));
+        return -1;
+    }
+    const QList<int> &changed = set.changed;
     const QString result = UnitsChangedMessage(int(changed.size()));
     if (tell)
         tell(result);

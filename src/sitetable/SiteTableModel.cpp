@@ -222,32 +222,19 @@ bool SiteTableModel::setData(const QModelIndex &index, const QVariant &value, in
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const int slot = rowSlots[index.row()];
-    const QString text = value.toString();
-    TControllersConfig &store = site.Store();
-    const ControllerRecord &record = site.Record(slot);
-    if (index.column() == NameColumn) {
-        if (text == record.location.Text())
-            return false;
-        const ScopedCurrentSlot current(store, slot);
-        store.set_location(text);
-    } else {
-        if (text == record.cu_ip_addr.Text())
-            return false;
-        // As the page refuses it; the cell keeps the unit's address.
-        if (!TControllersConfig::IsValidIpText(text)) {
-            Q_EMIT Refused(QStringLiteral("„%1“ nie je platná adresa. Zadajte štyri čísla od 0 do "
-                                          "255 oddelené bodkami, napríklad 192.168.1.20.")
-                               .arg(text));
-            return false;
-        }
-        // A new own address moves the other units' references to the unit along.
-        const ScopedCurrentSlot current(store, slot);
-        store.set_cu_ip_addr(text);
+    // Both are fields of the page "Adresy a verzia", checked by their rules as the page and the
+    // tool check them; a new own address moves the other units' references to the unit along.
+    const QString field =
+        index.column() == NameColumn ? QStringLiteral("location") : QStringLiteral("cu_ip_addr");
+    const FieldAssignmentResult result = site.SetFields({{slot, field, value.toString()}});
+    if (result.refusal) {
+        QString reason = result.refusal->reason;
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toUpper();
+        Q_EMIT Refused(reason + u'.');
+        return false;
     }
-    // Both are the page "Adresy a verzia": that section is to be written.
-    site.FieldsEdited({{slot, AddressesSection}});
-    Q_EMIT UnitEdited(slot);
-    return true;
+    return !result.changes.isEmpty();
 }
 
 void SiteTableModel::SetReadOnly(bool locked)

@@ -64,8 +64,6 @@ public:
     static QString YesNo(bool on);
 
 Q_SIGNALS:
-    // A value typed into a cell was taken into the unit of `slot`.
-    void UnitEdited(int slot);
     // A value typed into a cell was refused; `message` says why.
     void Refused(const QString &message);
 

@@ -130,7 +130,6 @@ SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
     });
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, signal, this, &SiteTableWindow::ShowCount);
-    connect(model, &SiteTableModel::UnitEdited, this, &SiteTableWindow::UnitEdited);
     // Told once the cell's editor has closed.
     connect(model, &SiteTableModel::Refused, this, [](const QString &message) {
         QTimer::singleShot(0, [message] { ShowErrorMessage(message); });

@@ -45,8 +45,6 @@ Q_SIGNALS:
     void UnitChosen(int slot);
     // "Nastaviť pre vybrané..." in the window.
     void SetForSelectedRequested();
-    // A value typed into a cell was taken into the unit of `slot`.
-    void UnitEdited(int slot);
     // The user works with the table's selection (it got the focus or changed).
     void SelectionUsed();
 

@@ -249,7 +249,6 @@ void TCompareWindow::TakeFromUnit(EditorSection page)
 {
     if (SlotOfUnit() < 0 || !site.TakeFromUnit(unit, page, readBack.unit))
         return;
-    editor->RefreshPage();
     takeButtons[std::size_t(page)]->setEnabled(false);
     writeButtons[std::size_t(page)]->setEnabled(false);
     groups[std::size_t(page)]->setTitle(

@@ -176,7 +176,5 @@ void THistoryWindow::RestoreVersion()
             edited << SiteModel::SlotSection{slot, EditorSection(section)};
     }
     site.FieldsEdited(edited);
-    if (editor)
-        editor->RefreshPage();
     ShowVersion();
 }

@@ -130,11 +130,21 @@ void TControllersConfig::set_cu_ip_addr(QStringView t)
 {
     const quint32 oldPacked = CuIpAddrPacked();
     Current().cu_ip_addr.Set(t);
-    const quint32 newPacked = CuIpAddrPacked();
+    RenameReferences({{oldPacked, CuIpAddrPacked()}});
+}
+
+void TControllersConfig::RenameReferences(const QList<AddressRename> &renames)
+{
     for (ControllerRecord &record : records) {
         for (UnitTableEntry &entry : record.router_address) {
-            if (!entry.IsEmpty() && entry.address == oldPacked)
-                entry.address = newPacked;
+            if (entry.IsEmpty())
+                continue;
+            for (const AddressRename &rename : renames) {
+                if (entry.address == rename.from) {
+                    entry.address = rename.to;
+                    break;
+                }
+            }
         }
     }
 }

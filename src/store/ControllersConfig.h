@@ -3,6 +3,7 @@
 #include "ControllerRecord.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -114,6 +115,15 @@ public:
     QString cu_ip_addr() const { return Current().cu_ip_addr.Text(); }
     void set_cu_ip_addr(QStringView t);
     void set_cu_ip_addr_plain(QStringView t) { Current().cu_ip_addr.Set(t); }
+    // Own addresses of several units changed at once: every unit-table entry in use that held an
+    // old address holds its new one. One mapping for all of them, taken before any changed, so
+    // that units that swap addresses keep their references apart.
+    struct AddressRename
+    {
+        quint32 from = 0; // packed
+        quint32 to = 0;
+    };
+    void RenameReferences(const QList<AddressRename> &renames);
 
     // Arrays.
     quint16 max_powers(int i) const { return Current().max_powers[i]; }

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void refusalChangesNothing_data();
     void refusalChangesNothing();
     void unitsMayExchangeTheirAddresses();
+    void unitsSwappingOwnAddressesKeepTheirReferences();
 };
 
 void TestUnitFields::fieldsAreNamedAsDiffNamesThem_data()
@@ -354,6 +355,25 @@ void TestUnitFields::unitsMayExchangeTheirAddresses()
     QVERIFY2(result.Ok(), qPrintable(result.Ok() ? QString() : result.refusal->Sentence()));
     QCOMPARE(store->Record(0).ip_address.Text(), QStringLiteral("10.0.0.2"));
     QCOMPARE(store->Record(1).ip_address.Text(), QStringLiteral("10.0.0.1"));
+}
+
+// One rename may not rename another's result: both follow from the addresses before the batch.
+void TestUnitFields::unitsSwappingOwnAddressesKeepTheirReferences()
+{
+    const auto store = SmallSite();
+    {
+        const ScopedCurrentSlot current(*store, 0);
+        store->ChooseDestination(0, 1, 50004);
+        store->ChooseDestination(1, 2, 50004);
+    }
+    const FieldAssignmentResult result = ApplyFieldAssignments(
+        *store, {{1, QStringLiteral("cu_ip_addr"), QStringLiteral("192.168.1.12")},
+                 {2, QStringLiteral("cu_ip_addr"), QStringLiteral("192.168.1.11")}});
+    QVERIFY(result.Ok());
+    // Unit 0 still sends entry 0 to unit 1 and entry 1 to unit 2, at their new addresses.
+    QCOMPARE(store->Record(0).router_address[0].address, PackedIp(u"192.168.1.12"));
+    QCOMPARE(store->Record(0).router_address[1].address, PackedIp(u"192.168.1.11"));
+    QCOMPARE(store->Record(1).router_address[0].address, PackedIp(u"192.168.1.10"));
 }
 
 QTEST_GUILESS_MAIN(TestUnitFields)

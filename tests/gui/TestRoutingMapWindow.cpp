@@ -103,17 +103,27 @@ void TestRoutingMapWindow::mapShowsTheSiteAndPicksAUnit()
     QCOMPARE(w.Store().CurrentIndex(), 2);
     QCOMPARE(w.Find<QLineEdit>("EditLocation")->text(), QStringLiteral("Jednotka 2"));
 
-    // The map follows the site: the unit at 10.7.7.7 appears and the red box goes.
-    store.SetCurrentIndex(3);
-    store.set_ip_address(u"10.0.0.4");
-    store.set_cu_ip_addr_plain(u"10.7.7.7");
-    store.set_location(u"Nová");
-    store.SetCurrentIndex(2);
-    w.Site().RecordChanged(3);
+    // The map follows an edit on a page as it is made: unit 2 takes the own address 10.7.7.7,
+    // the red box goes, and unit 0's entry that named unit 2 follows it.
+    QApplication::setActiveWindow(&w.Form());
+    QTRY_COMPARE(QApplication::activeWindow(), &w.Form());
+    w.Type("EditAddress", QStringLiteral("10.7.7.7"));
+    QTRY_COMPARE(Items(map).nodes.size(), 3);
     drawn = Items(map);
-    QCOMPARE(drawn.nodes.size(), 4);
-    QCOMPARE(map->Graph().nodes[3].name, QStringLiteral("Nová"));
-    QVERIFY(!map->Graph().nodes[3].IsUnknown());
+    for (RoutingMapItem *node : drawn.nodes) {
+        if (SlotOfNode(map, node) == 2)
+            QCOMPARE(map->Graph().nodes[node->NodeIndex()].address, QStringLiteral("10.7.7.7"));
+    }
+    // The name as the list and the table see it.
+    w.Type("EditLocation", QStringLiteral("Nová"));
+    const auto nameOfUnit2 = [map] {
+        for (const auto &node : map->Graph().nodes) {
+            if (node.slot == 2)
+                return node.name;
+        }
+        return QString();
+    };
+    QTRY_COMPARE(nameOfUnit2(), QStringLiteral("Nová"));
 
     // Zoom by the buttons and by Ctrl with the wheel.
     const qreal scale = view->Scale();

@@ -383,7 +383,7 @@ private Q_SLOTS:
         // An own address the page refuses is refused in its cell too.
         const QModelIndex own = view->model()->index(0, SiteTableModel::OwnAddressColumn);
         QVERIFY(!view->model()->setData(own, QStringLiteral("10.1.0")));
-        QTRY_VERIFY(LastMessage().contains(QStringLiteral("„10.1.0“ nie je platná adresa")));
+        QTRY_VERIFY(LastMessage().contains(QStringLiteral("„10.1.0“ nie je platná IP adresa")));
         QCOMPARE(w.Store().Record(0).cu_ip_addr.Text(), QStringLiteral("10.1.0.1"));
         QVERIFY(!w.Site().State(0).AnyUnwritten());
     }
