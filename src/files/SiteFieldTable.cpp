@@ -2,52 +2,23 @@
 
 #include "CcfElements.h"
 #include "ControllersConfig.h"
+#include "SiteColumns.h"
 
 #include <QHash>
 
 namespace {
-
-// The fields the site's table in the window shows, in its order.
-constexpr int SiteTableRows[] = {
-    CcfRowOf(u"location"),
-    CcfRowOf(u"ip_address"),
-    CcfRowOf(u"ip_port"),
-    CcfRowOf(u"cu_ip_addr"),
-    CcfRowOf(u"mask"),
-    CcfRowOf(u"gateway"),
-    CcfRowOf(u"dns"),
-    CcfRowOf(u"version_major"),
-    CcfRowOf(u"version_minor"),
-    CcfRowOf(u"date_time/server_enebled"),
-    CcfRowOf(u"date_time/server_name"),
-    CcfRowOf(u"date_time/time_zone"),
-    CcfRowOf(u"date_time/dst_dlt_change"),
-    CcfRowOf(u"logger/active"),
-};
-
-constexpr bool SiteTableRowsAreSingleValues()
-{
-    for (const int row : SiteTableRows) {
-        if (!CcfUnitElements[row].IsValue())
-            return false;
-        for (int table = 0; table < row; ++table) {
-            if (CcfUnitElements[table].kind == CcfKind::RecordTable && row < CcfSubtreeEnd(table))
-                return false;
-        }
-    }
-    return true;
-}
-static_assert(SiteTableRowsAreSingleValues(), "the site table's columns are fields of their own");
 
 // The positions in UnitFields() of the table's columns after `slot`.
 QList<int> ColumnFields()
 {
     const QList<UnitField> &fields = UnitFields();
     QList<int> columns;
-    for (const int row : SiteTableRows) {
-        for (int index = 0; index < fields.size(); ++index) {
-            if (fields[index].row == row)
-                columns << index;
+    for (const SiteColumn &column : SiteColumns) {
+        for (const int row : {column.row, SiteColumnSecondRow(column)}) {
+            for (int index = 0; row >= 0 && index < fields.size(); ++index) {
+                if (fields[index].row == row)
+                    columns << index;
+            }
         }
     }
     for (int index = 0; index < fields.size(); ++index) {

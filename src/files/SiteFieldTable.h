@@ -11,9 +11,8 @@ class TControllersConfig;
 // The fields of a site's units as one table, for a spreadsheet: a row for each slot that holds
 // a unit, a column for each field of UnitFields(), headed with its name. The first column,
 // `slot`, says which slot a row is. The columns the site's table in the window shows come first
-// (name, address and port to reach the unit at, own address, mask, gateway, DNS, firmware
-// version, NTP, time zone, summer time, logging); the other fields follow in the order of the
-// file. Values are as UnitFieldText gives them.
+// (SiteColumns); the other fields follow in the order of the file. Values are as UnitFieldText
+// gives them.
 
 inline constexpr QStringView SlotColumn = u"slot";
 

@@ -3,8 +3,8 @@
 #include "CcfElements.h"
 #include "FirmwareVersion.h"
 #include "IpAddressText.h"
-#include "ScopedCurrentSlot.h"
 #include "TimeZoneText.h"
+#include "UnitFields.h"
 #include "UnitMarks.h"
 
 #include <QHash>
@@ -52,41 +52,39 @@ QString SiteTableModel::YesNo(bool on)
     return on ? QStringLiteral("Áno") : QStringLiteral("Nie");
 }
 
+namespace {
+
+QString FieldText(const ControllerRecord &record, int row)
+{
+    return UnitFieldText(record, UnitFieldAt(row), FieldValueForm::Held);
+}
+
+qint64 FieldNumber(const ControllerRecord &record, int row)
+{
+    return FieldText(record, row).toLongLong();
+}
+
+} // namespace
+
 QVariant SiteTableModel::Display(const ControllerRecord &record, const UnitState &state,
                                  int column) const
 {
-    switch (column) {
-    case MarkColumn:
+    const SiteColumn &c = SiteColumns[column];
+    switch (c.kind) {
+    case SiteColumnKind::Mark:
         return {};
-    case NameColumn:
-        return record.location.Text();
-    case AddressColumn:
-        return record.ip_address.Text();
-    case PortColumn:
-        return QString::number(record.ip_port);
-    case OwnAddressColumn:
-        return record.cu_ip_addr.Text();
-    case MaskColumn:
-        return record.mask.Text();
-    case GatewayColumn:
-        return record.gateway.Text();
-    case DnsColumn:
-        return record.dns.Text();
-    case Dns2Column:
-        return record.dns2.Text();
-    case VersionColumn:
-        return FirmwareVersionText(record.version_major, record.version_minor);
-    case NtpColumn:
-        return YesNo(record.server_enebled != 0);
-    case NtpServerColumn:
-        return record.server_name.Text();
-    case TimeZoneColumn:
-        return TimeZoneText(record.time_zone);
-    case SummerTimeColumn:
-        return YesNo(record.dst_dlt_change != 0);
-    case LoggingColumn:
-        return YesNo(record.active != 0);
-    case LastJobColumn:
+    case SiteColumnKind::Text:
+    case SiteColumnKind::Address:
+    case SiteColumnKind::Number:
+        return FieldText(record, c.row);
+    case SiteColumnKind::YesNo:
+        return YesNo(FieldNumber(record, c.row) != 0);
+    case SiteColumnKind::TimeZone:
+        return TimeZoneText(qint32(FieldNumber(record, c.row)));
+    case SiteColumnKind::Version:
+        return FirmwareVersionText(quint8(FieldNumber(record, c.row)),
+                                   quint8(FieldNumber(record, SiteColumnSecondRow(c))));
+    case SiteColumnKind::LastJob:
         return UnitMarks::LastJobText(state.lastJob);
     }
     return {};
@@ -95,31 +93,25 @@ QVariant SiteTableModel::Display(const ControllerRecord &record, const UnitState
 QVariant SiteTableModel::SortKey(const ControllerRecord &record, const UnitState &state,
                                  int column) const
 {
-    switch (column) {
-    case MarkColumn:
+    const SiteColumn &c = SiteColumns[column];
+    switch (c.kind) {
+    case SiteColumnKind::Mark:
         // The failed first when sorted down, then the ones with changes to write.
         return state.lastJob.failed ? 2 : state.AnyUnwritten() ? 1 : 0;
-    case AddressColumn:
-        return AddressKey(record.ip_address.Text());
-    case OwnAddressColumn:
-        return AddressKey(record.cu_ip_addr.Text());
-    case MaskColumn:
-        return AddressKey(record.mask.Text());
-    case GatewayColumn:
-        return AddressKey(record.gateway.Text());
-    case DnsColumn:
-        return AddressKey(record.dns.Text());
-    case Dns2Column:
-        return AddressKey(record.dns2.Text());
-    case PortColumn:
-        return int(record.ip_port);
-    case VersionColumn:
-        return int(record.version_major) * 1000 + int(record.version_minor);
-    case TimeZoneColumn:
+    case SiteColumnKind::Address:
+        return AddressKey(FieldText(record, c.row));
+    case SiteColumnKind::Number:
+        return FieldNumber(record, c.row);
+    case SiteColumnKind::Version:
+        return FieldNumber(record, c.row) * 1000 + FieldNumber(record, SiteColumnSecondRow(c));
+    case SiteColumnKind::TimeZone:
         // East of UTC is stored negative.
-        return -qint64(record.time_zone);
-    case LastJobColumn:
+        return -FieldNumber(record, c.row);
+    case SiteColumnKind::LastJob:
         return state.lastJob.IsKnown() ? state.lastJob.when.toMSecsSinceEpoch() : qint64(-1);
+    case SiteColumnKind::Text:
+    case SiteColumnKind::YesNo:
+        break;
     }
     return Display(record, state, column);
 }
@@ -150,7 +142,8 @@ QVariant SiteTableModel::data(const QModelIndex &index, int role) const
         return column == MarkColumn ? QVariant(UnitMarks::ToolTip(state).section(u'\n', 0, 0))
                                     : QVariant();
     case Qt::TextAlignmentRole:
-        return column == PortColumn || column == VersionColumn
+        return SiteColumns[column].kind == SiteColumnKind::Number ||
+                       SiteColumns[column].kind == SiteColumnKind::Version
                    ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                    : QVariant();
     }
@@ -165,54 +158,25 @@ QVariant SiteTableModel::headerData(int section, Qt::Orientation orientation, in
             return rowSlots[section];
         return {};
     }
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || section < 0 ||
+        section >= ColumnCount)
         return {};
-    switch (section) {
-    case MarkColumn:
-        return role == Qt::ToolTipRole
-                   ? QStringLiteral("Oranžová: nezapísané zmeny; červená: posledná úloha zlyhala")
-                   : QStringLiteral("Stav");
-    case NameColumn:
-        return QStringLiteral("Názov");
-    case AddressColumn:
-        return QStringLiteral("Adresa");
-    case PortColumn:
-        return QStringLiteral("Port");
-    case OwnAddressColumn:
-        return QStringLiteral("Vlastná adresa");
-    case MaskColumn:
-        return CcfCaption(CcfRowOf(u"mask"));
-    case GatewayColumn:
-        return CcfCaption(CcfRowOf(u"gateway"));
-    case DnsColumn:
-        return CcfCaption(CcfRowOf(u"dns"));
-    case Dns2Column:
-        return CcfCaption(CcfRowOf(u"dns2"));
-    case VersionColumn:
-        return QStringLiteral("Verzia");
-    case NtpColumn:
-        return QStringLiteral("NTP");
-    case NtpServerColumn:
-        return QStringLiteral("NTP server");
-    case TimeZoneColumn:
-        return QStringLiteral("Časové pásmo");
-    case SummerTimeColumn:
-        return role == Qt::ToolTipRole ? CcfCaption(CcfRowOf(u"date_time/dst_dlt_change"))
-                                       : QStringLiteral("Letný čas");
-    case LoggingColumn:
-        return role == Qt::ToolTipRole ? CcfCaption(CcfRowOf(u"logger/active"))
-                                       : QStringLiteral("Záznam");
-    case LastJobColumn:
-        return QStringLiteral("Posledná úloha");
-    }
-    return {};
+    const SiteColumn &c = SiteColumns[section];
+    const auto text = [](std::u16string_view view) {
+        return QString(reinterpret_cast<const QChar *>(view.data()), qsizetype(view.size()));
+    };
+    if (role == Qt::DisplayRole)
+        return c.header.empty() ? CcfCaption(c.row) : text(c.header);
+    if (!c.tip.empty())
+        return text(c.tip);
+    return c.row >= 0 && !CcfUnitElements[c.row].caption.empty() ? QVariant(CcfCaption(c.row))
+                                                                 : QVariant();
 }
 
 Qt::ItemFlags SiteTableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && !readOnly && !site.IsHeld() &&
-        (index.column() == NameColumn || index.column() == OwnAddressColumn))
+    if (index.isValid() && !readOnly && !site.IsHeld() && SiteColumns[index.column()].editable)
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -222,10 +186,9 @@ bool SiteTableModel::setData(const QModelIndex &index, const QVariant &value, in
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const int slot = rowSlots[index.row()];
-    // Both are fields of the page "Adresy a verzia", checked by their rules as the page and the
-    // tool check them; a new own address moves the other units' references to the unit along.
-    const QString field =
-        index.column() == NameColumn ? QStringLiteral("location") : QStringLiteral("cu_ip_addr");
+    // Checked by the field's rule as the page and the tool check it; a new own address moves the
+    // other units' references to the unit along.
+    const QString &field = UnitFieldAt(SiteColumns[index.column()].row).name;
     const FieldAssignmentResult result = site.SetFields({{slot, field, value.toString()}});
     if (result.refusal) {
         QString reason = result.refusal->reason;

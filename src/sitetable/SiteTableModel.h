@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SiteColumns.h"
 #include "SiteModel.h"
 
 #include <QAbstractTableModel>
@@ -19,26 +20,15 @@ class SiteTableModel final : public QAbstractTableModel
     Q_DISABLE_COPY_MOVE(SiteTableModel)
 
 public:
-    enum Column
-    {
-        MarkColumn,
-        NameColumn,
-        AddressColumn,
-        PortColumn,
-        OwnAddressColumn,
-        MaskColumn,
-        GatewayColumn,
-        DnsColumn,
-        Dns2Column,
-        VersionColumn,
-        NtpColumn,
-        NtpServerColumn,
-        TimeZoneColumn,
-        SummerTimeColumn,
-        LoggingColumn,
-        LastJobColumn,
-        ColumnCount
-    };
+    // The columns are SiteColumns; these are the ones the window and its tests name.
+    static constexpr int MarkColumn = SiteColumnOfKind(SiteColumnKind::Mark);
+    static constexpr int NameColumn = SiteColumnOfRow(CcfRowOf(u"location"));
+    static constexpr int AddressColumn = SiteColumnOfRow(CcfRowOf(u"ip_address"));
+    static constexpr int OwnAddressColumn = SiteColumnOfRow(CcfRowOf(u"cu_ip_addr"));
+    static constexpr int NtpServerColumn = SiteColumnOfRow(CcfRowOf(u"date_time/server_name"));
+    static constexpr int TimeZoneColumn = SiteColumnOfRow(CcfRowOf(u"date_time/time_zone"));
+    static constexpr int LastJobColumn = SiteColumnOfKind(SiteColumnKind::LastJob);
+    static constexpr int ColumnCount = SiteColumnCount;
     // What a column sorts by: numbers as numbers (addresses by their four numbers, the time zone
     // from west to east, the last job by its time), texts as shown.
     static constexpr int SortRole = Qt::UserRole;

@@ -22,26 +22,6 @@
 
 #include <algorithm>
 
-namespace {
-
-struct ColumnWidth
-{
-    int column;
-    int width; // beyond an address's width when 0
-};
-constexpr ColumnWidth Widths[] = {
-    {SiteTableModel::MarkColumn, 40},      {SiteTableModel::NameColumn, 180},
-    {SiteTableModel::AddressColumn, 0},    {SiteTableModel::PortColumn, 50},
-    {SiteTableModel::OwnAddressColumn, 0}, {SiteTableModel::MaskColumn, 0},
-    {SiteTableModel::GatewayColumn, 0},    {SiteTableModel::DnsColumn, 0},
-    {SiteTableModel::Dns2Column, 0},       {SiteTableModel::VersionColumn, 50},
-    {SiteTableModel::NtpColumn, 40},       {SiteTableModel::NtpServerColumn, 140},
-    {SiteTableModel::TimeZoneColumn, 90},  {SiteTableModel::SummerTimeColumn, 65},
-    {SiteTableModel::LoggingColumn, 55},   {SiteTableModel::LastJobColumn, 280},
-};
-
-} // namespace
-
 SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
     : QWidget(parent, Qt::Window), model(new SiteTableModel(site, this)),
       sorted(new QSortFilterProxyModel(this)), TableSite(new QTableView(this)),
@@ -79,9 +59,10 @@ SiteTableWindow::SiteTableWindow(SiteModel &site, QWidget *parent)
     const int addressWidth =
         TableSite->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 14;
     int tableWidth = 0;
-    for (const ColumnWidth &width : Widths) {
-        TableSite->setColumnWidth(width.column, width.width > 0 ? width.width : addressWidth);
-        tableWidth += TableSite->columnWidth(width.column);
+    for (int column = 0; column < SiteColumnCount; ++column) {
+        const int width = SiteColumns[column].width;
+        TableSite->setColumnWidth(column, width > 0 ? width : addressWidth);
+        tableWidth += TableSite->columnWidth(column);
     }
     TableSite->horizontalHeader()->setStretchLastSection(true);
     // In the list's order until a column's head is clicked.

@@ -4,6 +4,8 @@
 #include "CliTestSupport.h"
 #include "CsvTable.h"
 #include "ScopedCurrentSlot.h"
+#include "SiteColumns.h"
+#include "UnitFields.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -221,9 +223,16 @@ void TestCliFields::exportQuotesNamesWithCommasAndQuotes()
              0);
     const CsvTable table = Exported();
     const QByteArray bytes = FileBytes(csv);
-    QVERIFY(bytes.startsWith("slot,location,ip_address,ip_port,cu_ip_addr,mask,gateway,dns,"
-                             "version_major,version_minor,server_enebled,server_name,time_zone,"
-                             "dst_dlt_change,active,"));
+    // The columns of the window's site table come first, in its order.
+    QByteArray windowColumns = "slot";
+    for (const SiteColumn &column : SiteColumns) {
+        for (const int row : {column.row, SiteColumnSecondRow(column)}) {
+            if (row >= 0)
+                windowColumns += ',' + UnitFieldAt(row).name.toUtf8();
+        }
+    }
+    windowColumns += ',';
+    QVERIFY2(bytes.startsWith(windowColumns), bytes.left(300).constData());
     QVERIFY(bytes.contains("\r\n1,\"Sklad \"\"B\"\", Žilina\",127.0.0.2,50000,192.168.1.11,"));
     // A row for each slot with a unit.
     QCOMPARE(table.Rows().size(), 4);
