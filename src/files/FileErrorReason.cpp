@@ -116,7 +116,15 @@ QString SaveTargetRefusal(const QString &path)
     const QFileInfo target(path);
     if (target.isDir())
         return SystemErrorReason(EISDIR);
+    if (target.exists() && !target.isFile())
+        return NotRegularFileReason();
     if (target.exists() && !target.isWritable())
         return SystemErrorReason(EACCES);
     return QString();
+}
+
+QString NotRegularFileReason()
+{
+    return QStringLiteral("nie je to obyčajný súbor, ale napríklad pomenovaná rúra alebo "
+                          "zariadenie");
 }

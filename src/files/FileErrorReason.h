@@ -15,6 +15,10 @@ QString SystemErrorReason(int code);
 // kind of failure gives a general phrase.
 QString FileErrorReason(const QFileDevice &device);
 
-// Why a save to `path` cannot replace what is there (a folder, a file the user may not write),
-// or an empty string. QSaveFile would tell these in English words of its own.
+// Why a save to `path` cannot replace what is there (a folder, a named pipe or a device, a file
+// the user may not write), or an empty string. A save writes a new file and renames it over the
+// old one, which would put a file where the pipe or the device was; a symbolic link to a regular
+// file is followed. QSaveFile would tell these in English words of its own.
 QString SaveTargetRefusal(const QString &path);
+// A path that names something other than a regular file: "nie je to obyčajný súbor, …".
+QString NotRegularFileReason();

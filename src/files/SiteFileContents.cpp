@@ -23,12 +23,6 @@ SiteFileContents Refused(const QString &reason)
     return contents;
 }
 
-QString NotRegularFileReason()
-{
-    return QStringLiteral("nie je to obyčajný súbor, ale napríklad pomenovaná rúra alebo "
-                          "zariadenie");
-}
-
 QString TooLargeReason()
 {
     return QStringLiteral("súbor je väčší ako %1 MB, taká veľká konfigurácia riadiacich "
