@@ -28,6 +28,33 @@ QList<int> ColumnFields()
     return columns;
 }
 
+// A spreadsheet takes a cell that begins with =, +, -, @ (or a tab or a line break before one)
+// for a formula and runs it; names come from units over the network. Such a text goes out with
+// an apostrophe before it, which shows it as text, and a text that begins with an apostrophe gets
+// one more, so that reading back takes exactly one off. Numbers ("-120") stay numbers.
+bool IsNumber(const QString &text)
+{
+    bool number = false;
+    text.toLongLong(&number);
+    return number && text.trimmed() == text;
+}
+
+bool StartsLikeFormula(const QString &text)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r\n'");
+    return !text.isEmpty() && starts.contains(text.front()) && !IsNumber(text);
+}
+
+QString SpreadsheetText(const QString &text)
+{
+    return StartsLikeFormula(text) ? u'\'' + text : text;
+}
+
+QString TextOfSpreadsheet(const QString &cell)
+{
+    return cell.startsWith(u'\'') && StartsLikeFormula(cell.mid(1)) ? cell.mid(1) : cell;
+}
+
 } // namespace
 
 CsvTable SiteFieldTable(const TControllersConfig &store)
@@ -45,7 +72,7 @@ CsvTable SiteFieldTable(const TControllersConfig &store)
             continue;
         QStringList row{QString::number(slot)};
         for (const int index : columns)
-            row << UnitFieldText(record, fields[index]);
+            row << SpreadsheetText(UnitFieldText(record, fields[index]));
         table.AppendRow(row);
     }
     return table;
@@ -144,7 +171,7 @@ SiteTableAssignments AssignmentsOfTable(const CsvTable &table)
         }
         slotLines.insert(slot, line);
         for (const qsizetype column : fieldColumns) {
-            result.assignments.append({slot, header[column], cells[column]});
+            result.assignments.append({slot, header[column], TextOfSpreadsheet(cells[column])});
             result.lines.append(line);
         }
     }

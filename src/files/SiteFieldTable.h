@@ -12,7 +12,8 @@ class TControllersConfig;
 // a unit, a column for each field of UnitFields(), headed with its name. The first column,
 // `slot`, says which slot a row is. The columns the site's table in the window shows come first
 // (SiteColumns); the other fields follow in the order of the file. Values are as UnitFieldText
-// gives them.
+// gives them, except that a text a spreadsheet would run as a formula (=, +, -, @ first) gets an
+// apostrophe before it, which AssignmentsOfTable takes off again.
 
 inline constexpr QStringView SlotColumn = u"slot";
 

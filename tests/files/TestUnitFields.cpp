@@ -5,6 +5,7 @@
 #include "ControllersConfig.h"
 #include "IpAddressText.h"
 #include "ScopedCurrentSlot.h"
+#include "SiteFieldTable.h"
 #include "UnitFields.h"
 
 #include <QTest>
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void refusalChangesNothing();
     void unitsMayExchangeTheirAddresses();
     void unitsSwappingOwnAddressesKeepTheirReferences();
+    void spreadsheetShowsFormulasAsText_data();
+    void spreadsheetShowsFormulasAsText();
 };
 
 void TestUnitFields::fieldsAreNamedAsDiffNamesThem_data()
@@ -374,6 +377,59 @@ void TestUnitFields::unitsSwappingOwnAddressesKeepTheirReferences()
     QCOMPARE(store->Record(0).router_address[0].address, PackedIp(u"192.168.1.12"));
     QCOMPARE(store->Record(0).router_address[1].address, PackedIp(u"192.168.1.11"));
     QCOMPARE(store->Record(1).router_address[0].address, PackedIp(u"192.168.1.10"));
+}
+
+void TestUnitFields::spreadsheetShowsFormulasAsText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cell"); // as the spreadsheet gets it
+    QTest::newRow("plain") << "Hala A"
+                           << "Hala A";
+    QTest::newRow("formula") << "=HYPERLINK(\"x\")"
+                             << "'=HYPERLINK(\"x\")";
+    QTest::newRow("plus") << "+1+2"
+                          << "'+1+2";
+    QTest::newRow("minus") << "-Sklad"
+                           << "'-Sklad";
+    QTest::newRow("at") << "@SUM(A1)"
+                        << "'@SUM(A1)";
+    QTest::newRow("apostrophe") << "'=x"
+                                << "''=x";
+    QTest::newRow("apostrophe alone") << "'A"
+                                      << "''A";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// Names come from units over the network: a spreadsheet must show them, never run them, and
+// reading the table back gives the name unchanged; numbers stay numbers.
+void TestUnitFields::spreadsheetShowsFormulasAsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cell);
+    const auto store = SmallSite();
+    {
+        const ScopedCurrentSlot current(*store, 0);
+        store->set_location(name);
+    }
+    const CsvTable table = SiteFieldTable(*store);
+    const QStringList &header = table.Rows().first();
+    const QStringList &row = table.Rows()[1];
+    QCOMPARE(row[header.indexOf(u"location")], cell);
+    QCOMPARE(row[header.indexOf(u"time_zone")], QStringLiteral("-60"));
+
+    const SiteTableAssignments back = AssignmentsOfTable(table);
+    QVERIFY2(back.error.isEmpty(), qPrintable(back.error));
+    bool found = false;
+    for (const FieldAssignment &a : back.assignments) {
+        if (a.slot == 0 && a.field == u"location") {
+            QCOMPARE(a.value, name);
+            found = true;
+        }
+        if (a.slot == 0 && a.field == u"time_zone")
+            QCOMPARE(a.value, QStringLiteral("-60"));
+    }
+    QVERIFY(found);
 }
 
 QTEST_GUILESS_MAIN(TestUnitFields)
