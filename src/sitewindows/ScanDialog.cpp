@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
@@ -151,27 +152,33 @@ void TScanDialog::SuggestRange()
         const QString address = unit.ip_address.Text();
         network = address.left(address.lastIndexOf(u'.'));
         EditScanPort->setText(QString::number(unit.ip_port));
-        searchOnShow = true;
     } else if (const QString own = OwnNetworkAddress(); !own.isEmpty()) {
-        // An empty list: the units are most likely on the computer's own network.
+        // An empty list: the units are most likely on the computer's own network. Only proposed:
+        // nothing is sent before the user asks (on an office network it would probe the office).
         network = own.left(own.lastIndexOf(u'.'));
-        searchOnShow = true;
     }
     EditFrom->setText(network + QStringLiteral(".1"));
     EditTo->setText(network + QStringLiteral(".254"));
 }
 
-void TScanDialog::showEvent(QShowEvent *event)
+void TScanDialog::keyPressEvent(QKeyEvent *event)
 {
-    QDialog::showEvent(event);
-    // A range that comes from the site or the computer's network is searched at once; a search
-    // the user started first (or a range the dialog only guessed) is left alone.
-    if (std::exchange(searchOnShow, false)) {
-        QTimer::singleShot(0, this, [this] {
-            if (scanNumber == 0)
-                OnButtonSearchClick();
-        });
+    // Enter searches from the range's edits and before anything was found; once units to add
+    // were found, it adds them and closes (they are then read).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget *focused = focusWidget();
+    const bool inRange = focused == EditFrom || focused == EditTo || focused == EditScanPort;
+    if (enter && event->modifiers() == Qt::NoModifier && !inRange &&
+        ButtonAddSelected->isEnabled() && ButtonAddSelected->isDefault()) {
+        OnButtonAddSelectedClick();
+        ButtonClose->click();
+        return;
     }
+    if (enter && inRange) {
+        OnButtonSearchClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TScanDialog::OnButtonSearchClick()
@@ -199,6 +206,7 @@ void TScanDialog::OnButtonSearchClick()
     found.clear();
     ListFoundUnits->clear();
     ButtonAddSelected->setEnabled(false);
+    ButtonSearch->setDefault(true);
     scan = std::make_unique<UnitScan>(*range, *port, options);
     const int number = ++scanNumber;
     connect(scan.get(), &UnitScan::Progress, this, &TScanDialog::OnScanProgress);
@@ -251,6 +259,9 @@ void TScanDialog::OnScanFinished()
         found.isEmpty() ? QStringLiteral("Nenašla sa žiadna riadiaca jednotka.")
                         : QStringLiteral("Nájdené riadiace jednotky: %1").arg(found.size()));
     ShowFound();
+    // Found units to add: Enter adds them.
+    if (ButtonAddSelected->isEnabled())
+        ButtonAddSelected->setDefault(true);
     Q_EMIT ScanFinished();
 }
 

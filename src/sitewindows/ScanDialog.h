@@ -39,7 +39,7 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
-    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void LetRunningScanGo();
@@ -57,7 +57,6 @@ private:
     std::unique_ptr<UnitScan> scan;
     // Searches started, the running one's number the last.
     int scanNumber = 0;
-    bool searchOnShow = false;
     QList<FoundUnit> found;
     // Addresses added from this dialog: their rows say so.
     QSet<QString> justAdded;

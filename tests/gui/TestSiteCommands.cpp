@@ -503,10 +503,10 @@ private Q_SLOTS:
         QVERIFY(w.Site().IsModified());
     }
 
-    // The range around the list's units is searched as the dialog opens; "Hľadať" during a
-    // search starts over, and only the new search's units are shown. What is added stays
-    // selected in the list.
-    void findUnitsSearchesAtOnceAndStartsOver()
+    // The dialog proposes the range around the list's units and sends nothing before "Hľadať"
+    // (Enter); "Hľadať" during a search starts over, and only the new search's units are shown.
+    // Enter then adds what was found and closes; what is added stays selected in the list.
+    void findUnitsSearchesOnRequestAndStartsOver()
     {
         Site site;
         QVERIFY(site.Start(4));
@@ -517,23 +517,33 @@ private Q_SLOTS:
         QVERIFY(DriveScanDialog(w, [&](TScanDialog *dialog) {
             QCOMPARE(dialog->findChild<QLineEdit *>("EditScanPort")->text(),
                      QString::number(site.port));
-            QSignalSpy finished(dialog, &TScanDialog::ScanFinished);
-            QVERIFY(finished.wait(20000));
+            QCOMPARE(dialog->findChild<QLineEdit *>("EditFrom")->text(),
+                     QStringLiteral("127.0.0.1"));
+            QTest::qWait(100);
+            QVERIFY(!dialog->IsScanning());
             auto *found = dialog->findChild<QTreeWidget *>("ListFoundUnits");
+            QCOMPARE(found->topLevelItemCount(), 0);
+
+            QSignalSpy finished(dialog, &TScanDialog::ScanFinished);
+            auto *to = dialog->findChild<QLineEdit *>("EditTo");
+            to->setFocus();
+            QTest::keyClick(to, Qt::Key_Return);
+            QVERIFY(dialog->IsScanning());
+            QVERIFY(finished.wait(20000));
             QCOMPARE(Column(found, 0),
                      QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}));
 
             auto *search = dialog->findChild<QPushButton *>("ButtonSearch");
             QTest::mouseClick(search, Qt::LeftButton);
             QVERIFY(dialog->IsScanning());
-            dialog->findChild<QLineEdit *>("EditTo")->setText(QStringLiteral("127.0.0.3"));
+            to->setText(QStringLiteral("127.0.0.3"));
             QTest::mouseClick(search, Qt::LeftButton);
             QVERIFY(finished.wait(20000));
             QCOMPARE(Column(found, 0), QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
-            QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonAddSelected"),
-                              Qt::LeftButton);
-            dialog->findChild<QPushButton *>("ButtonClose")->click();
+            found->setFocus();
+            QTest::keyClick(found, Qt::Key_Return);
         }));
+        QVERIFY(!TopLevel<TScanDialog>("ScanDialog"));
         QCOMPARE(w.List()->SelectedLines(), QList<int>({1, 2}));
         QCOMPARE(w.Store().CurrentIndex(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Form().SiteJobs().IsRunning(), 20000);
