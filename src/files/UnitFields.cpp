@@ -277,6 +277,11 @@ FieldValueCheck CheckYesNo(const QString &value)
 FieldValueCheck CheckTimeZone(const QString &value)
 {
     std::optional<qint64> stored = DecimalValue(value, true);
+    // A plus is refused before a stored number, which counts the other way round; before zero
+    // it means the same as a minus.
+    if (!stored && value.trimmed().startsWith(u'+') &&
+        DecimalValue(value.trimmed().mid(1), false) == 0)
+        stored = 0;
     if (!stored) {
         if (const std::optional<qint32> zone = TimeZoneFromText(value))
             stored = *zone;

@@ -182,6 +182,8 @@ void TestUnitFields::valueIsCheckedAsThePageChecksIt_data()
     ok("zone with blanks", "time_zone", QStringLiteral(" utc + 12 : 55 "), "-775");
     ok("zone stored", "time_zone", QStringLiteral("-120"), "-120");
     no("zone stored with a plus", "time_zone", QStringLiteral("+120"), "nie je časové pásmo");
+    ok("zone zero with a plus", "time_zone", QStringLiteral("+0"), "0");
+    ok("zone zero with a minus", "time_zone", QStringLiteral("-0"), "0");
     no("zone beyond the page", "time_zone", QStringLiteral("UTC+13"), "z ponuky");
     no("zone off its step", "time_zone", QStringLiteral("UTC+2:07"), "z ponuky");
     no("zone stored off its step", "time_zone", QStringLiteral("-121"), "z ponuky");
