@@ -78,6 +78,11 @@ QString Quoted(const QString &text)
     quoted.reserve(text.size() + 2);
     quoted += u'"';
     for (const QChar c : text) {
+        // Graphviz reads entities such as "&lt;" in every label: an ampersand of a name is one.
+        if (c == u'&') {
+            quoted += QStringLiteral("&amp;");
+            continue;
+        }
         if (c == u'"' || c == u'\\')
             quoted += u'\\';
         quoted += c.category() == QChar::Other_Control ? QChar(u' ') : c;

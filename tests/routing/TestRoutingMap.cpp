@@ -48,7 +48,8 @@ void SendTo(TControllersConfig &store, int entry, const QString &address, int in
 std::unique_ptr<TControllersConfig> SmallSite()
 {
     auto store = std::make_unique<TControllersConfig>();
-    AddUnit(*store, 0, QStringLiteral("Hala A"), QStringLiteral("10.1.0.1"));
+    // An ampersand is no start of an entity: "&lt;" stays as typed.
+    AddUnit(*store, 0, QStringLiteral("Hala A &lt;"), QStringLiteral("10.1.0.1"));
     SendTo(*store, 0, QStringLiteral("10.1.0.2"), 1, {0, 4, 29});
     SendTo(*store, 3, QStringLiteral("10.1.0.99"), 9, {});
     // Names come from files: quotes, backslashes and line breaks must not break the DOT text.
@@ -72,7 +73,7 @@ void TestRoutingMap::dotShowsUnitsArrowsAndUnknownAddresses()
              QStringLiteral("digraph \"Mapa smerovania\" {\n"
                             "  node [shape=box, fontname=\"Sans\", fontsize=12];\n"
                             "  edge [fontname=\"Sans\", fontsize=11];\n"
-                            "  u0 [label=\"Hala A\\n10.1.0.1\"];\n"
+                            "  u0 [label=\"Hala A &amp;lt;\\n10.1.0.1\"];\n"
                             "  u1 [label=\"Sklad \\\"B\\\"\\\\ rampa\\n10.1.0.2\"];\n"
                             "  u4 [label=\"192.168.0.5\"];\n"
                             "  x10_1_0_99 [label=\"10.1.0.99\", color=red, fontcolor=red];\n"
