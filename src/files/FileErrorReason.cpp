@@ -25,6 +25,7 @@ constexpr std::array CodeReasons = {
     CodeReason{EPERM, u"chýba oprávnenie na prístup"},
     CodeReason{EISDIR, u"je to priečinok, nie súbor"},
     CodeReason{ENOTDIR, u"časť cesty nie je priečinok"},
+    CodeReason{ELOOP, u"súbor sa nedá prečítať, symbolické odkazy na ceste vedú dookola"},
     CodeReason{ENAMETOOLONG, u"názov súboru je príliš dlhý"},
     CodeReason{ENOSPC, u"na disku nie je dosť miesta"},
     CodeReason{EROFS, u"disk je určený len na čítanie"},

@@ -71,6 +71,12 @@ SiteFileContents ReadSiteFile(const QString &path)
     // Looked at before opening: opening a named pipe for reading waits for a writer, maybe
     // forever, and opening a device may act on it.
     const QFileInfo info(path);
+#ifdef Q_OS_UNIX
+    // Symbolic links that lead round in a circle: there is a file, it cannot be read.
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 && errno == ELOOP)
+        return Refused(SystemErrorReason(ELOOP));
+#endif
     if (!info.exists())
         return Refused(QStringLiteral("súbor neexistuje"));
     if (info.isDir())

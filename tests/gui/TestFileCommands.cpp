@@ -92,6 +92,13 @@ private Q_SLOTS:
 #endif
         QTest::newRow("named pipe") << pipe << true << false << ""
                                     << "nie je to obyčajný súbor";
+#ifndef Q_OS_WIN
+        // Links leading round in a circle: there is something at the name, not to be read.
+        const QString loop = unusual.filePath(QStringLiteral("loop.ccf"));
+        QVERIFY(QFile::link(loop, loop));
+        QTest::newRow("link loop") << loop << true << false << ""
+                                   << "symbolické odkazy na ceste vedú dookola";
+#endif
         const QString folder = unusual.filePath(QStringLiteral("folder.ccf"));
         QVERIFY(QDir().mkdir(folder));
         QTest::newRow("folder") << folder << true << false << ""
