@@ -76,6 +76,16 @@ QString UnitText(const ControllerRecord &record)
     return QStringLiteral("„%1“ (%2)").arg(record.location.Text(), address);
 }
 
+// Two units a finding compares: where they read the same, their slots tell them apart.
+std::pair<QString, QString> PairTexts(const QString &unit, int unitSlot, const QString &earlier,
+                                      int earlierSlot)
+{
+    if (unit != earlier)
+        return {unit, earlier};
+    return {QStringLiteral("%1 na pozícii %2").arg(unit).arg(unitSlot),
+            QStringLiteral("%1 na pozícii %2").arg(earlier).arg(earlierSlot)};
+}
+
 QString EntryField(int entry, const char *part)
 {
     return QStringLiteral("router_address[%1].%2").arg(entry).arg(QLatin1StringView(part));
@@ -104,11 +114,13 @@ void ConnectionAddressesTwice(const SiteView &site, Findings &findings)
         for (auto earlier = site.units.begin(); earlier != unit; ++earlier) {
             if (earlier->record->ip_address.View() == record.ip_address.View() &&
                 earlier->record->ip_port == record.ip_port) {
+                const auto [one, other] =
+                    PairTexts(unit->text, unit->slot, earlier->text, earlier->slot);
                 Add(findings, unit->slot, QStringLiteral("ip_address"),
                     QStringLiteral("%1 sa pripája na tú istú adresu a port (%2:%3) ako %4.")
-                        .arg(unit->text, record.ip_address.Text())
+                        .arg(one, record.ip_address.Text())
                         .arg(record.ip_port)
-                        .arg(earlier->text));
+                        .arg(other));
                 break;
             }
         }
@@ -122,9 +134,10 @@ void OwnAddressesTwice(const SiteView &site, Findings &findings)
             continue;
         for (auto earlier = site.units.begin(); earlier != unit; ++earlier) {
             if (earlier->own == unit->own) {
+                const auto [one, other] =
+                    PairTexts(unit->text, unit->slot, earlier->text, earlier->slot);
                 Add(findings, unit->slot, QStringLiteral("cu_ip_addr"),
-                    QStringLiteral("%1 má tú istú vlastnú adresu ako %2.")
-                        .arg(unit->text, earlier->text));
+                    QStringLiteral("%1 má tú istú vlastnú adresu ako %2.").arg(one, other));
                 break;
             }
         }
@@ -162,6 +175,12 @@ void OwnNetwork(const SiteView &site, Findings &findings)
                     .arg(unit.text, record.mask.Text()));
             continue;
         }
+        if (*mask == 0) {
+            Add(findings, unit.slot, QStringLiteral("mask"),
+                QStringLiteral("%1 má masku %2, ktorá neohraničuje žiadnu sieť.")
+                    .arg(unit.text, record.mask.Text()));
+            continue;
+        }
         if (!unit.own)
             continue;
         const int prefix = std::popcount(*mask);
@@ -177,7 +196,11 @@ void OwnNetwork(const SiteView &site, Findings &findings)
                          networkText));
         }
         const std::optional<quint32> gateway = AddressValue(record.gateway.View());
-        if (gateway && (*gateway & *mask) != network) {
+        if (gateway && *gateway == *unit.own) {
+            Add(findings, unit.slot, QStringLiteral("gateway"),
+                QStringLiteral("%1 má ako bránu svoju vlastnú adresu %2.")
+                    .arg(unit.text, record.gateway.Text()));
+        } else if (gateway && (*gateway & *mask) != network) {
             Add(findings, unit.slot, QStringLiteral("gateway"),
                 QStringLiteral("%1 má bránu %2 mimo svojej siete %3.")
                     .arg(unit.text, record.gateway.Text(), networkText));
@@ -301,8 +324,10 @@ void Names(const SiteView &site, Findings &findings)
         }
         for (auto earlier = site.units.begin(); earlier != unit; ++earlier) {
             if (earlier->record->location.View() == record.location.View()) {
+                const auto [one, other] =
+                    PairTexts(unit->text, unit->slot, earlier->text, earlier->slot);
                 Add(findings, unit->slot, QStringLiteral("location"),
-                    QStringLiteral("%1 má ten istý názov ako %2.").arg(unit->text, earlier->text));
+                    QStringLiteral("%1 má ten istý názov ako %2.").arg(one, other));
                 break;
             }
         }

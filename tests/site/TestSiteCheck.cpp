@@ -30,6 +30,7 @@ private Q_SLOTS:
     void eachRuleFindsItsMistake_data() { AddSiteCheckRows(); }
     void eachRuleFindsItsMistake();
     void errorsComeFirstThenBySlot();
+    void identicalUnitsAreToldApartBySlot();
 };
 
 void TestSiteCheck::eachRuleFindsItsMistake()
@@ -78,6 +79,26 @@ void TestSiteCheck::errorsComeFirstThenBySlot()
              (QStringList{QStringLiteral("chyba 0 mask"), QStringLiteral("chyba 1 server_name"),
                           QStringLiteral("upozornenie 0 router_address[1].port"),
                           QStringLiteral("upozornenie 2 location")}));
+}
+
+// A copy of a unit in another slot reads the same: the messages say which slots are meant.
+void TestSiteCheck::identicalUnitsAreToldApartBySlot()
+{
+    const auto store = SampleSite();
+    QVERIFY(store);
+    InSlot(3, [](TControllersConfig &s) {
+        s.set_ip_address(u"127.0.0.4");
+        s.set_ip_port(50000);
+        s.set_location(u"Sklad Žilina");
+        s.set_cu_ip_addr_plain(u"192.168.1.11");
+    })(*store);
+    const QString listed = Listed(CheckSite(*store));
+    QVERIFY2(listed.contains(QStringLiteral(
+                 "„Sklad Žilina“ (192.168.1.11) na pozícii 3 má tú istú vlastnú adresu ako "
+                 "„Sklad Žilina“ (192.168.1.11) na pozícii 1.")),
+             qPrintable(listed));
+    QVERIFY2(listed.contains(QStringLiteral("na pozícii 3 má ten istý názov ako")),
+             qPrintable(listed));
 }
 
 QTEST_GUILESS_MAIN(TestSiteCheck)

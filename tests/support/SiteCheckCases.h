@@ -92,6 +92,11 @@ inline void AddSiteCheckRows()
         addresses, QStringLiteral("„192.168.1“ nie je platná IP adresa"));
     row("mask not contiguous", InSlot(1, [](TControllersConfig &s) { s.set_mask(u"255.0.255.0"); }),
         error, 1, "mask", addresses, QStringLiteral("masku 255.0.255.0"));
+    row("mask of no network", InSlot(1, [](TControllersConfig &s) { s.set_mask(u"0.0.0.0"); }),
+        error, 1, "mask", addresses, QStringLiteral("masku 0.0.0.0, ktorá neohraničuje"));
+    row("gateway the unit's own address",
+        InSlot(1, [](TControllersConfig &s) { s.set_gateway(u"192.168.1.11"); }), error, 1,
+        "gateway", addresses, QStringLiteral("ako bránu svoju vlastnú adresu 192.168.1.11"));
     row("gateway outside the network",
         InSlot(1, [](TControllersConfig &s) { s.set_gateway(u"192.168.2.1"); }), error, 1,
         "gateway", addresses, QStringLiteral("bránu 192.168.2.1 mimo svojej siete 192.168.1.0/24"));
