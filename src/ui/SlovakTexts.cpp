@@ -1,7 +1,8 @@
 #include "SlovakTexts.h"
 
+#include "QtSlovakCatalogue.h"
+
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -27,12 +28,8 @@ void UseSlovakDates()
 
 void InstallSlovakTexts(QCoreApplication &application)
 {
-    const QLocale slovak(QLocale::Slovak, QLocale::Slovakia);
-    QLocale::setDefault(slovak);
-    auto *qtTexts = new QTranslator(&application);
-    if (qtTexts->load(slovak, QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtTexts);
+    QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
+    InstallQtSlovakCatalogue(application);
     // Asked first: where both have a text, ours is the newer one.
     auto *missingTexts = new QTranslator(&application);
     if (missingTexts->load(QStringLiteral(":/i18n/lumivar_qt_sk.qm")))

@@ -221,6 +221,10 @@ void TestCliUsage::unreadableFileIsRefused()
     QCOMPARE(run.ErrorLines().size(), 1);
     QVERIFY2(run.ErrorLines()[0].contains(QFileInfo(path).fileName()), run.err.constData());
     QCOMPARE(pipe ? QByteArray() : FileBytes(path), before);
+    // Qt's XML parser speaks inside the message: in Slovak, as the rest of it.
+    if (file == u"not-well-formed.ccf")
+        QVERIFY2(run.err.contains("Počet otváracích a uzavieracích značiek nesúhlasí"),
+                 run.err.constData());
     if (file == u"missing.ccf")
         QVERIFY(!QFile::exists(path));
 }

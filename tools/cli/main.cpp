@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "QtSlovakCatalogue.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -55,5 +56,6 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("lumivar-cli"));
+    InstallQtSlovakCatalogue(*app);
     return RunCli(QCoreApplication::arguments().mid(1));
 }
