@@ -51,10 +51,15 @@ bool SiteFileCommands::KeepUnsavedChanges()
         return false;
     if (!site.IsModified())
         return true;
-    TErrorDlg dialog(window);
-    dialog.SetMode(TErrorDlg::ModeYesNo);
-    dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
-    const int answer = dialog.ShowModal();
+    int answer = TErrorDlg::ResultClosed;
+    {
+        // The question is about this site: a file handed over meanwhile waits for the answer.
+        const SiteModel::Hold hold(site);
+        TErrorDlg dialog(window);
+        dialog.SetMode(TErrorDlg::ModeYesNo);
+        dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
+        answer = dialog.ShowModal();
+    }
     if (answer == TErrorDlg::ResultClosed)
         return false; // no answer is no "Nie": nothing is lost
     if (answer != TErrorDlg::ResultOk)

@@ -10,6 +10,7 @@
 #include "LinkJob.h"
 #include "MessageBox.h"
 #include "PageLimits.h"
+#include "SiteModel.h"
 #include "UnitFields.h"
 
 #include <QCheckBox>
@@ -184,10 +185,18 @@ void LoggerPage::OnButtonBalastAllClick()
 
 void LoggerPage::OnButtonEraseLogDataClick()
 {
-    TErrorDlg question(window());
-    question.SetMode(TErrorDlg::ModeContinueCancel);
-    question.SetFaceColor(Qt::red);
-    question.AddLine(QStringLiteral("Všetky zaznamenané údaje budú vymazané."));
-    if (question.ShowModal() == TErrorDlg::ResultOk)
+    // The erase goes to the unit asked about: the site stays as it is while the question is
+    // open (a file handed over meanwhile waits), and the unit must still be the one shown.
+    const UnitId unit = frame.Site().IdOf(frame.CurrentSlot());
+    {
+        const SiteModel::Hold hold(frame.Site());
+        TErrorDlg question(window());
+        question.SetMode(TErrorDlg::ModeContinueCancel);
+        question.SetFaceColor(Qt::red);
+        question.AddLine(QStringLiteral("Všetky zaznamenané údaje budú vymazané."));
+        if (question.ShowModal() != TErrorDlg::ResultOk)
+            return;
+    }
+    if (frame.Site().IdOf(frame.CurrentSlot()) == unit)
         frame.ListFrame().RunJob(JobEraseLog);
 }

@@ -425,14 +425,20 @@ void TControllersFrame::OnButtonDeleteClick()
 {
     if (!EntryEdit::CommitFocusedEdit())
         return;
-    TErrorDlg dialog(window());
-    dialog.SetMode(TErrorDlg::ModeContinueCancel);
-    dialog.SetFaceColor(Qt::red);
-    dialog.AddLine(QStringLiteral("Vybraná riadiaca jednotka bude odstránená zo zoznamu."));
-    if (dialog.ShowModal() != TErrorDlg::ResultOk)
-        return;
-    const int line = SelectedLine();
-    if (!site->Delete(line))
+    // The question is about this unit: while it is asked, the site is neither replaced nor
+    // reordered (a file handed over meanwhile waits), and the answer finds the unit again.
+    const UnitId unit = site->IdOf(SelectedLine());
+    {
+        const SiteModel::Hold hold(*site);
+        TErrorDlg dialog(window());
+        dialog.SetMode(TErrorDlg::ModeContinueCancel);
+        dialog.SetFaceColor(Qt::red);
+        dialog.AddLine(QStringLiteral("Vybraná riadiaca jednotka bude odstránená zo zoznamu."));
+        if (dialog.ShowModal() != TErrorDlg::ResultOk)
+            return;
+    }
+    const int line = site->SlotOf(unit);
+    if (line < 0 || !site->Delete(line))
         return;
     SelectLine(line);
     OnListBoxControllerListClick();

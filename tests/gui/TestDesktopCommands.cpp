@@ -3,6 +3,7 @@
 #include "FileContents.h"
 #include "FileDialogs.h"
 #include "RecentFiles.h"
+#include "TopLevelWindows.h"
 #include "WindowDriver.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +79,36 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Konfigurácia nie je uložená. Uložiť?")});
         QCOMPARE(w.Form().CurrentFileName(), opened ? Fixture("three-units.ccf") : QString());
         QCOMPARE(w.Site().IsModified(), !opened);
+    }
+
+    // A site handed over while "Zmazať" asks waits for the answer: the unit asked about is the
+    // one deleted, from the site it belongs to, and then the other site opens.
+    void questionHoldsTheSiteItAsksAbout()
+    {
+        QTemporaryDir folder;
+        const QString other = Sites(folder, 1).constFirst();
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        FillEditorUnits(w, 3);
+        w.SelectLine(1);
+        // The delete question is shown and answered by a click.
+        TErrorDlg::SetDefaultAnswer(std::nullopt);
+        bool handedOver = false;
+        WhenShown<TErrorDlg>("ErrorDlg", [&](TErrorDlg *question) {
+            // A second start hands a file over while the question is open.
+            handedOver = !w.Form().OpenFile(other);
+            QCOMPARE(w.Store().Record(1).location.Text(), QStringLiteral("Jednotka 1"));
+            // Then the unsaved-changes question about the first site, answered "Nie".
+            TErrorDlg::SetNextAnswer(TErrorDlg::ResultCancel);
+            QTest::mouseClick(question->findChild<QPushButton *>("ButtonContinue"), Qt::LeftButton);
+        });
+        w.Click("ButtonDelete");
+        QVERIFY(handedOver);
+        // Unit 1 of the first site was deleted before the other site came.
+        QTRY_COMPARE(w.Form().CurrentFileName(), other);
+        QCOMPARE(TErrorDlg::AnsweredQuestions().constFirst().lines,
+                 QStringList{QStringLiteral("Konfigurácia nie je uložená. Uložiť?")});
+        QCOMPARE(w.Store().Record(1).location.Text(), QStringLiteral("Sklad Žilina"));
     }
 
     void unreadableFileLeavesWindowEmpty()
