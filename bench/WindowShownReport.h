@@ -11,8 +11,25 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+// After windows.h, which it needs.
+#include <psapi.h>
+#endif
+
 inline QByteArray PeakKilobytes()
 {
+#ifdef Q_OS_WIN
+    // The peak working set, Windows' counterpart of VmHWM.
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return "-1";
+    return QByteArray::number(quint64(counters.PeakWorkingSetSize / 1024));
+#else
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return "-1";
@@ -21,6 +38,7 @@ inline QByteArray PeakKilobytes()
             return line.mid(6).trimmed().split(' ').value(0);
     }
     return "-1";
+#endif
 }
 
 // Install on the application before the window is shown.
