@@ -46,9 +46,11 @@ Sample RunChild(const QString &program, const QStringList &arguments)
         std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(child.errorString()));
         return sample;
     }
+    // Windows writes a text line's end as CR LF.
+    const auto readOutput = [&child] { return child.readAllStandardOutput().replace('\r', ""); };
     QByteArray output;
     while (!output.contains("shown\n") && child.waitForReadyRead(30000))
-        output += child.readAllStandardOutput();
+        output += readOutput();
     if (!output.contains("shown\n")) {
         // Only a failing child's messages are of interest.
         std::fputs(child.readAllStandardError().constData(), stderr);
@@ -56,7 +58,7 @@ Sample RunChild(const QString &program, const QStringList &arguments)
     }
     sample.startMs = double(timer.nsecsElapsed()) / 1e6;
     child.waitForFinished(30000);
-    output += child.readAllStandardOutput();
+    output += readOutput();
     const int at = output.indexOf("peak ");
     if (at >= 0)
         sample.peakKb = output.mid(at + 5, output.indexOf('\n', at) - at - 5).toDouble();
