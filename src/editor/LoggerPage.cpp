@@ -190,11 +190,8 @@ void LoggerPage::OnButtonEraseLogDataClick()
     const UnitId unit = frame.Site().IdOf(frame.CurrentSlot());
     {
         const SiteModel::Hold hold(frame.Site());
-        TErrorDlg question(window());
-        question.SetMode(TErrorDlg::ModeContinueCancel);
-        question.SetFaceColor(Qt::red);
-        question.AddLine(QStringLiteral("Všetky zaznamenané údaje budú vymazané."));
-        if (question.ShowModal() != TErrorDlg::ResultOk)
+        if (!TErrorDlg::ConfirmDestructive(
+                window(), QStringLiteral("Všetky zaznamenané údaje budú vymazané.")))
             return;
     }
     if (frame.Site().IdOf(frame.CurrentSlot()) == unit)

@@ -430,11 +430,8 @@ void TControllersFrame::OnButtonDeleteClick()
     const UnitId unit = site->IdOf(SelectedLine());
     {
         const SiteModel::Hold hold(*site);
-        TErrorDlg dialog(window());
-        dialog.SetMode(TErrorDlg::ModeContinueCancel);
-        dialog.SetFaceColor(Qt::red);
-        dialog.AddLine(QStringLiteral("Vybraná riadiaca jednotka bude odstránená zo zoznamu."));
-        if (dialog.ShowModal() != TErrorDlg::ResultOk)
+        if (!TErrorDlg::ConfirmDestructive(
+                window(), QStringLiteral("Vybraná riadiaca jednotka bude odstránená zo zoznamu.")))
             return;
     }
     const int line = site->SlotOf(unit);

@@ -106,6 +106,15 @@ int TErrorDlg::ShowModal()
     return result == ResultOk || result == ResultClosed ? result : ResultCancel;
 }
 
+bool TErrorDlg::ConfirmDestructive(QWidget *over, const QString &line)
+{
+    TErrorDlg question(over);
+    question.SetMode(ModeContinueCancel);
+    question.SetFaceColor(Qt::red);
+    question.AddLine(line);
+    return question.ShowModal() == ResultOk;
+}
+
 void TErrorDlg::SetNextAnswer(int result)
 {
     nextAnswer = result;

@@ -40,6 +40,9 @@ public:
     // The face colour behind the controls; destructive confirmations use red.
     void SetFaceColor(const QColor &color);
     int ShowModal();
+    // A destructive step confirmed: the red "Pokračovať" / "Zrušiť" question with one line;
+    // true only for "Pokračovať".
+    static bool ConfirmDestructive(QWidget *over, const QString &line);
 
     // Test seam: the next ShowModal returns `result` at once without showing anything; with a
     // default answer every ShowModal does so. Each message answered this way is recorded.
