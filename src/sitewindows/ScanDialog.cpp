@@ -104,6 +104,8 @@ TScanDialog::TScanDialog(SiteModel &site, QWidget *parent)
     layout->addLayout(buttons);
 
     connect(ButtonSearch, &QPushButton::clicked, this, &TScanDialog::OnButtonSearchClick);
+    for (QLineEdit *edit : {EditFrom, EditTo, EditScanPort})
+        connect(edit, &QLineEdit::textEdited, this, [this] { ButtonSearch->setDefault(true); });
     connect(ButtonAddSelected, &QPushButton::clicked, this, &TScanDialog::OnButtonAddSelectedClick);
     connect(ButtonClose, &QPushButton::clicked, this, &TScanDialog::reject);
     connect(ListFoundUnits, &QTreeWidget::itemChanged, this, [this] {
@@ -163,20 +165,20 @@ void TScanDialog::SuggestRange()
 
 void TScanDialog::keyPressEvent(QKeyEvent *event)
 {
-    // Enter searches from the range's edits and before anything was found; once units to add
-    // were found, it adds them and closes (they are then read).
+    // Enter searches until a search of the range as it stands found units to add; then it adds
+    // them and closes (they are then read). Editing the range makes it search again.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QWidget *focused = focusWidget();
-    const bool inRange = focused == EditFrom || focused == EditTo || focused == EditScanPort;
-    if (enter && event->modifiers() == Qt::NoModifier && !inRange &&
-        ButtonAddSelected->isEnabled() && ButtonAddSelected->isDefault()) {
-        OnButtonAddSelectedClick();
-        ButtonClose->click();
-        return;
-    }
-    if (enter && inRange) {
-        OnButtonSearchClick();
-        return;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (ButtonAddSelected->isEnabled() && ButtonAddSelected->isDefault() && !IsScanning()) {
+            OnButtonAddSelectedClick();
+            ButtonClose->click();
+            return;
+        }
+        QWidget *focused = focusWidget();
+        if (focused == EditFrom || focused == EditTo || focused == EditScanPort) {
+            OnButtonSearchClick();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }

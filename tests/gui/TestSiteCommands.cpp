@@ -540,8 +540,9 @@ private Q_SLOTS:
             QTest::mouseClick(search, Qt::LeftButton);
             QVERIFY(finished.wait(20000));
             QCOMPARE(Column(found, 0), QStringList({"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
-            found->setFocus();
-            QTest::keyClick(found, Qt::Key_Return);
+            // Enter again, still in the range's edit: the found units are added.
+            to->setFocus();
+            QTest::keyClick(to, Qt::Key_Return);
         }));
         QVERIFY(!TopLevel<TScanDialog>("ScanDialog"));
         QCOMPARE(w.List()->SelectedLines(), QList<int>({1, 2}));
