@@ -472,7 +472,7 @@ void TCtrlConfigForm::OnMenuUnitsHistoryClick()
         ShowErrorMessage(QStringLiteral("Vyberte v zozname riadiacu jednotku s adresou."));
         return;
     }
-    THistoryWindow window(*site, *unitHistory, CtrlDataFrame, this);
+    THistoryWindow window(*site, *unitHistory, this);
     window.Run();
 }
 

@@ -66,8 +66,8 @@ public:
     bool ShowField(const UnitField &field);
 
     // Stores values of the current unit through the site, which checks each by its field's rule
-    // and announces the change (the page is then filled again from the record). False, with
-    // nothing stored, when a value is refused.
+    // and announces the change to the other views (the page shows the values already). False,
+    // with nothing stored, when a value is refused.
     bool SetField(const UnitField &field, const QString &value);
     bool SetFields(const QList<std::pair<const UnitField *, QString>> &values);
     // Runs an edit of a page on the site, `edit(site, current slot)`: the page shows the edit

@@ -380,8 +380,7 @@ FieldValueCheck CheckFixed(const UnitField &field, const QString &held)
         QStringLiteral("pole sa nedá nastaviť (%1); jeho hodnota je %2").arg(why, Quoted(held)));
 }
 
-// Stores a checked value.
-// Stores the value alone: a new own address renames no reference here (see
+// Stores a checked value alone: a new own address renames no reference here (see
 // ApplyFieldAssignments).
 void StoreValue(TControllersConfig &store, const UnitField &field, const QString &value)
 {

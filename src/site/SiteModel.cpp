@@ -176,11 +176,6 @@ FieldAssignmentResult SiteModel::SetFields(const QList<FieldAssignment> &assignm
     return result;
 }
 
-FieldAssignmentResult SiteModel::SetField(int slot, const QString &field, const QString &value)
-{
-    return SetFields({{slot, field, value}}, AssignedSlots::Any);
-}
-
 TControllersConfig::DestinationChoice SiteModel::ChooseDestination(int slot, int entry,
                                                                    int destination)
 {

@@ -139,8 +139,6 @@ public:
     // slot before it has an address.
     FieldAssignmentResult SetFields(const QList<FieldAssignment> &assignments,
                                     AssignedSlots assignedSlots = AssignedSlots::Units);
-    // One field of one slot, as SetFields; the pages' way.
-    FieldAssignmentResult SetField(int slot, const QString &field, const QString &value);
 
     // The routing page's choices: entry `entry` of the unit's table sends to the unit of
     // `destination` (or to none, TControllersConfig::NotFound), at the port units take messages on;

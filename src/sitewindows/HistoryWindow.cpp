@@ -1,6 +1,5 @@
 #include "HistoryWindow.h"
 
-#include "CtrlDataFrame.h"
 #include "DialogFlags.h"
 #include "JobOutcomeText.h"
 #include "MessageBox.h"
@@ -18,9 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-THistoryWindow::THistoryWindow(SiteModel &site, SiteHistory &history, TCtrlDataFrame *editor,
-                               QWidget *parent)
-    : QDialog(parent), site(site), history(history), editor(editor), hold(site),
+THistoryWindow::THistoryWindow(SiteModel &site, SiteHistory &history, QWidget *parent)
+    : QDialog(parent), site(site), history(history), hold(site),
       unit(site.IdOf(site.Store().CurrentIndex()))
 {
     const ControllerRecord &record = site.Record(site.Store().CurrentIndex());

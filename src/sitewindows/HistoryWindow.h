@@ -10,7 +10,6 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class SiteHistory;
-class TCtrlDataFrame;
 
 // "História jednotky": the versions the history keeps of the current unit (by the address and
 // port it is reached at), newest first. The version selected shows where it differs from the
@@ -22,8 +21,7 @@ class THistoryWindow final : public QDialog
     Q_DISABLE_COPY_MOVE(THistoryWindow)
 
 public:
-    THistoryWindow(SiteModel &site, SiteHistory &history, TCtrlDataFrame *editor,
-                   QWidget *parent = nullptr);
+    THistoryWindow(SiteModel &site, SiteHistory &history, QWidget *parent = nullptr);
     ~THistoryWindow() override;
 
     // Lists the versions and shows the window until it is closed; a message alone when the
@@ -37,7 +35,6 @@ private:
 
     SiteModel &site;
     SiteHistory &history;
-    TCtrlDataFrame *editor;
     // Neither replaced nor reordered while the window shows a unit of it.
     SiteModel::Hold hold;
     UnitId unit;
