@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -473,6 +474,10 @@ const QString &UnitHistory::Path() const
 
 HistoryResult UnitHistory::Record(const UnitSnapshot &snapshot)
 {
+    // No connection stays open between calls: SQLite's locks belong to the process and any
+    // close of the file in it (a file dialog listing the folder) drops them, after which
+    // another program takes the journal for abandoned and removes it.
+    const auto closeAfter = qScopeGuard([this] { d->Close(); });
     HistoryResult result;
     const QString reason = d->Open();
     const QString notice = d->TakeNotice();
@@ -521,6 +526,7 @@ HistoryResult UnitHistory::Record(const UnitSnapshot &snapshot)
 
 bool UnitHistory::HoldsCurrent(const QString &host, quint16 port, SectionSet sections)
 {
+    const auto closeAfter = qScopeGuard([this] { d->Close(); });
     if (!d->Open().isEmpty())
         return false;
     try {
@@ -541,6 +547,7 @@ bool UnitHistory::HoldsCurrent(const QString &host, quint16 port, SectionSet sec
 
 QList<HistoryVersion> UnitHistory::Versions(const QString &host, quint16 port, QString *error)
 {
+    const auto closeAfter = qScopeGuard([this] { d->Close(); });
     QList<HistoryVersion> versions;
     const QString reason = d->Open();
     const QString notice = d->TakeNotice();
@@ -586,6 +593,7 @@ QList<HistoryVersion> UnitHistory::Versions(const QString &host, quint16 port, Q
 
 std::optional<UnitSnapshot> UnitHistory::Version(qint64 id, QString *error)
 {
+    const auto closeAfter = qScopeGuard([this] { d->Close(); });
     const QString reason = d->Open();
     d->TakeNotice();
     if (!reason.isEmpty()) {

@@ -42,8 +42,8 @@ struct HistoryResult
 // damaged file is set aside under a dated name and a new one started. Each snapshot is one
 // transaction, so a process killed while recording loses that snapshot at most.
 //
-// An object opens its own connection on first use and must stay on the thread that uses it;
-// each thread records through an object of its own.
+// An object opens a connection of its own for each call and closes it before returning, and must
+// stay on the thread that uses it; each thread records through an object of its own.
 class UnitHistory final
 {
 public:

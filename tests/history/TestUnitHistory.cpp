@@ -3,12 +3,15 @@
 #include "SnapshotRestore.h"
 #include "UnitHistory.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 #include <QThread>
 
 #include <memory>
@@ -63,6 +66,41 @@ private:
     static inline const QString Name = QStringLiteral("test-lock");
 };
 
+// This test program started again as another program that uses the history: it records the
+// unit under another name, or prints how many versions the history lists.
+constexpr const char *OtherProgramVariable = "LUMIVAR_TEST_OTHER_PROGRAM";
+
+int RunAsOtherProgram(const QString &request)
+{
+    const QString path = request.section(u'|', 1);
+    UnitHistory history(path);
+    if (request.startsWith(QLatin1String("record|"))) {
+        auto store = UnitStore();
+        store->set_location(QStringLiteral("Iný program"));
+        return history.Record(Snapshot(*store)).recorded ? 0 : 1;
+    }
+    QString error;
+    const qsizetype count = history.Versions(Host, Port, &error).size();
+    if (!error.isEmpty())
+        return 1;
+    QTextStream(stdout) << count << Qt::endl;
+    return 0;
+}
+
+QByteArray OtherProgram(const QString &request)
+{
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(OtherProgramVariable), request);
+    other.setProcessEnvironment(environment);
+    other.start(QCoreApplication::applicationFilePath(), {});
+    if (!other.waitForFinished(30000) || other.exitStatus() != QProcess::NormalExit ||
+        other.exitCode() != 0) {
+        return QByteArray("failed");
+    }
+    return other.readAllStandardOutput().trimmed();
+}
+
 } // namespace
 
 class TestUnitHistory : public QObject
@@ -79,6 +117,7 @@ private Q_SLOTS:
     void damagedFileIsSetAside();
     void databaseIsPrivateAndJournaled();
     void twoThreadsRecordAtOnce();
+    void fileClosedElsewhereInProcessLosesNothing();
     void restorePutsSectionsBack();
     void restoreRefusesWholly_data();
     void restoreRefusesWholly();
@@ -307,6 +346,30 @@ void TestUnitHistory::twoThreadsRecordAtOnce()
     QCOMPARE(history.Versions(QStringLiteral("10.0.1.2"), Port).size(), Versions);
 }
 
+void TestUnitHistory::fileClosedElsewhereInProcessLosesNothing()
+{
+    const QString path = Path(QStringLiteral("closed.sqlite"));
+    UnitHistory history(path);
+    auto store = UnitStore();
+    QVERIFY(history.Record(Snapshot(*store)).recorded);
+    {
+        // A file dialog on the folder opens and closes the database file, which drops every
+        // lock the process holds on it.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        file.read(100);
+    }
+    QCOMPARE(OtherProgram(QStringLiteral("record|") + path), QByteArray());
+    store->set_location(QStringLiteral("Po inom programe"));
+    QVERIFY(history.Record(Snapshot(*store)).recorded);
+
+    // Another program sees all three while this one still lives, and so does this one after.
+    QCOMPARE(OtherProgram(QStringLiteral("count|") + path), QByteArray("3"));
+    QString error;
+    QCOMPARE(history.Versions(Host, Port, &error).size(), 3);
+    QCOMPARE(error, QString());
+}
+
 void TestUnitHistory::restorePutsSectionsBack()
 {
     auto store = UnitStore();
@@ -348,5 +411,14 @@ void TestUnitHistory::restoreRefusesWholly()
     QCOMPARE(store->Record(0).max_powers[2], quint16(999));
 }
 
-QTEST_GUILESS_MAIN(TestUnitHistory)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString request = qEnvironmentVariable(OtherProgramVariable);
+    if (!request.isEmpty())
+        return RunAsOtherProgram(request);
+    TestUnitHistory test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestUnitHistory.moc"
