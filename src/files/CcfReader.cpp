@@ -4,7 +4,9 @@
 #include "ScopedCurrentSlot.h"
 #include "SiteFileContents.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QUuid>
 #include <QXmlStreamReader>
 
 #include <optional>
@@ -44,6 +46,7 @@ struct ParsedUnit
     // Table rows: their elements in order; in a record table each element takes one value for
     // each of the rows under the table, in their order.
     std::vector<std::vector<Value>> items;
+    Value identity;
 };
 
 // The row under `row` (-1: under the `controller` element) with that name, or -1.
@@ -59,7 +62,10 @@ int ChildNamed(const CcfTable &table, int row, QStringView name)
 class DocumentParser
 {
 public:
-    DocumentParser(const QByteArray &data, const CcfTable &table) : table(table), xml(data) {}
+    DocumentParser(const QByteArray &data, const CcfTable &table)
+        : table(table), xml(data),
+          contentKey(QCryptographicHash::hash(data, QCryptographicHash::Sha1))
+    {}
 
     // False when the document is not well-formed XML or is refused.
     bool Parse();
@@ -82,6 +88,10 @@ private:
 
     const CcfTable &table;
     QXmlStreamReader xml;
+
+public:
+    // Names the document's contents: the identities of units that have none come from it.
+    const QByteArray contentKey;
 };
 
 bool DocumentParser::Parse()
@@ -142,6 +152,10 @@ void DocumentParser::ParseRoot()
 void DocumentParser::ParseGroup(ParsedUnit &unit, int row)
 {
     while (xml.readNextStartElement()) {
+        if (row < 0 && xml.name() == CcfIdentityElement) {
+            TakeFirst(unit.identity);
+            continue;
+        }
         const int child = ChildNamed(table, row, xml.name());
         if (child < 0) {
             xml.skipCurrentElement();
@@ -398,6 +412,20 @@ QString UnitReader::MissingText(const QString &path) const
     return QStringLiteral("Chýba prvok %1 (riadiaca jednotka v pozícii %2).").arg(path).arg(slot);
 }
 
+// The unit's identity from its element; a unit of a file saved without one gets one named by the
+// file's contents and its position, an empty slot none.
+void TakeIdentity(TControllersConfig &store, const ParsedUnit &unit, const QByteArray &contentKey,
+                  int slot)
+{
+    static const QUuid FileUnits(QStringLiteral("{8f4f2c2e-93a1-4f0b-b6a5-5d7c0e1a9b31}"));
+    QUuid identity;
+    if (unit.identity.state == Value::Present && !unit.identity.cut)
+        identity = QUuid::fromString(unit.identity.text.trimmed());
+    if (identity.isNull() && store.Record(slot).HoldsUnit())
+        identity = QUuid::createUuidV5(FileUnits, contentKey + QByteArray::number(slot));
+    store.set_identity(identity);
+}
+
 ReadConfigurationResult ReadParsed(TControllersConfig &store, DocumentParser &parser,
                                    const QString &errorPrefix, const CcfTable &table)
 {
@@ -412,7 +440,9 @@ ReadConfigurationResult ReadParsed(TControllersConfig &store, DocumentParser &pa
         const ScopedCurrentSlot unitSlot(store, int(i));
         result.slotsRead = int(i) + 1;
         UnitReader reader(store, parser.units[i], int(i), table);
-        if (!reader.Read()) {
+        const bool read = reader.Read();
+        TakeIdentity(store, parser.units[i], parser.contentKey, int(i));
+        if (!read) {
             result.ok = false;
             result.error = errorPrefix + reader.Error();
             break;

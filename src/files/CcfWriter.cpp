@@ -96,6 +96,10 @@ void WriteUnit(QXmlStreamWriter &xml, const ControllerRecord &record, int slot)
     xml.writeStartElement(QStringLiteral("controller"));
     xml.writeAttribute(QStringLiteral("index"), QString::number(slot));
     WriteChildren(xml, record, -1, 0);
+    if (!record.identity.isNull()) {
+        xml.writeTextElement(CcfIdentityElement.toString(),
+                             record.identity.toString(QUuid::WithoutBraces));
+    }
     xml.writeEndElement();
 }
 

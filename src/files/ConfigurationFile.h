@@ -10,6 +10,10 @@ struct CcfTable;
 
 // The name of a configuration document's root element.
 inline constexpr QStringView ConfigurationRootName = u"lumivarctrlconfig";
+// The element of a unit that keeps its identity (ControllerRecord::identity), last in the unit's
+// element. Files without it still load: each unit there gets an identity made from the file's
+// contents and its position, the same for every copy of the file, and saved with it.
+inline constexpr QStringView CcfIdentityElement = u"identity";
 
 // Outcome of a file operation; `error` is the Slovak message to show when `ok` is false.
 struct FileResult

@@ -22,11 +22,18 @@ QString SiteHistory::RecordUnit(const ControllerRecord &record, SectionSet secti
         .message;
 }
 
+QString SiteHistory::IdentityAt(const QString &host) const
+{
+    const int slot = site.SlotOfAddress(host);
+    return slot < 0 ? QString() : UnitIdentityText(site.Record(slot));
+}
+
 void SiteHistory::AskPriorReads(QList<BatchUnit> &units)
 {
     for (BatchUnit &unit : units) {
         const SectionSet sections = SectionsOfWriteJobs(unit.jobs);
-        if (sections != 0 && !history.HoldsCurrent(unit.host, unit.port, sections))
+        if (sections != 0 &&
+            !history.HoldsCurrent(unit.host, unit.port, IdentityAt(unit.host), sections))
             unit.priorRead = WireSectionsOf(sections);
     }
 }
@@ -40,9 +47,10 @@ void SiteHistory::RecordPriorReads(const QList<BatchUnitStatus> &units,
             SectionsOfWriteJobs(unit.unit.jobs) & SectionsOfWire(unit.priorSectionsRead);
         if (unit.unit.priorRead == 0 || sections == 0)
             continue;
-        const HistoryResult result =
-            history.Record(TakeSnapshot(priors[i], sections, SnapshotKind::BeforeWrite,
-                                        unit.unit.host, unit.unit.port, site.FileName()));
+        UnitSnapshot snapshot = TakeSnapshot(priors[i], sections, SnapshotKind::BeforeWrite,
+                                             unit.unit.host, unit.unit.port, site.FileName());
+        snapshot.identity = IdentityAt(unit.unit.host);
+        const HistoryResult result = history.Record(snapshot);
         if (pendingMessage.isEmpty())
             pendingMessage = result.message;
         if (!result.recorded)
@@ -53,8 +61,9 @@ void SiteHistory::RecordPriorReads(const QList<BatchUnitStatus> &units,
 unsigned SiteHistory::SectionsToReadBeforeWrite(int job, const QString &host, quint16 port)
 {
     const SectionSet sections = SectionsOfWriteJobs({job});
-    return sections == 0 || history.HoldsCurrent(host, port, sections) ? 0u
-                                                                       : WireSectionsOf(sections);
+    return sections == 0 || history.HoldsCurrent(host, port, IdentityAt(host), sections)
+               ? 0u
+               : WireSectionsOf(sections);
 }
 
 void SiteHistory::ReadBeforeWrite(int job, const ControllerRecord &held, unsigned sectionsReadWhole,

@@ -52,6 +52,9 @@ Q_SIGNALS:
 
 private:
     void OnJobsApplied(const QList<UnitJobsEnded> &units);
+    // The identity of the site's unit reached at `host`: what a job's own copy of a record may
+    // not carry.
+    QString IdentityAt(const QString &host) const;
 
     SiteModel &site;
     UnitHistory history;

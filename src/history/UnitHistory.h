@@ -22,6 +22,11 @@ struct HistoryVersion
     QString name;
     QString firmware;
     QString siteFile;
+    // The unit's identity in its site file; versions of the same address with another identity
+    // are another site's unit. Empty for versions recorded before units had one.
+    QString identity;
+
+    bool IsOf(const QString &unitIdentity) const { return identity == unitIdentity; }
 };
 
 // How recording went.
@@ -35,7 +40,8 @@ struct HistoryResult
 
 // The history of every unit: one SQLite database per user, which the window and lumivar-cli
 // record into at the same time (write-ahead journal, a busy timeout). A unit is known by the
-// address and port it is reached at.
+// address and port it is reached at and by the identity its site file gives it, so that sites
+// with the same address plan keep apart.
 //
 // Nothing here ever stops a job: a database that cannot be opened or written (locked beyond the
 // timeout, read-only, full disk) leaves the history unrecorded and says so in the result; a
@@ -68,10 +74,11 @@ public:
     // Whether the history knows what the unit holds in `sections`: each was recorded for it in
     // a chain of its reads and writes, each within KnownForMs of the one before, the last within
     // KnownForMs of now. False when the history cannot be read.
-    bool HoldsCurrent(const QString &host, quint16 port, SectionSet sections);
+    bool HoldsCurrent(const QString &host, quint16 port, const QString &identity,
+                      SectionSet sections);
 
-    // The unit's versions, newest first; `error` gets why none could be listed, or the notice
-    // that a damaged database was set aside.
+    // The versions of the units reached at the address, of every identity, newest first; `error`
+    // gets why none could be listed, or the notice that a damaged database was set aside.
     QList<HistoryVersion> Versions(const QString &host, quint16 port, QString *error = nullptr);
     // A version with its fields, and its unit's address and port.
     std::optional<UnitSnapshot> Version(qint64 id, QString *error = nullptr);

@@ -95,6 +95,11 @@ QString UnitSnapshot::Value(QStringView field) const
     return QString();
 }
 
+QString UnitIdentityText(const ControllerRecord &record)
+{
+    return record.identity.isNull() ? QString() : record.identity.toString(QUuid::WithoutBraces);
+}
+
 UnitSnapshot TakeSnapshot(const ControllerRecord &record, SectionSet sections, SnapshotKind kind,
                           const QString &host, quint16 port, const QString &siteFile)
 {
@@ -110,6 +115,7 @@ UnitSnapshot TakeSnapshot(const ControllerRecord &record, SectionSet sections, S
     if (record.version_major != 0 || record.version_minor != 0)
         snapshot.firmware = FirmwareVersionText(record.version_major, record.version_minor);
     snapshot.siteFile = siteFile;
+    snapshot.identity = UnitIdentityText(record);
     for (const UnitField &field : UnitFields()) {
         const std::optional<EditorSection> section = EditorSectionOf(field);
         if (section && (snapshot.sections & SectionBit(*section)) != 0)

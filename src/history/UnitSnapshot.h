@@ -57,11 +57,15 @@ struct UnitSnapshot
     QString name;                // location
     QString firmware;            // "3.007", empty when never read
     QString siteFile;            // the site file's path, empty for none
+    QString identity;            // the unit's identity in its site file (UnitIdentityText)
     QList<SnapshotField> fields; // every field of the sections, in the order of the file
 
     // The value of the named field, or a null text when the snapshot does not hold it.
     QString Value(QStringView field) const;
 };
+
+// The record's identity as the history and the site file keep it; empty when it has none.
+QString UnitIdentityText(const ControllerRecord &record);
 
 // The fields of `sections` of the record as the unit holds them (UnitFieldText, Held), taken now.
 UnitSnapshot TakeSnapshot(const ControllerRecord &record, SectionSet sections, SnapshotKind kind,

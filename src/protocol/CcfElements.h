@@ -595,15 +595,17 @@ inline auto RecordMembers(const ControllerRecord &record)
     const auto &[version_major, version_minor, dali_address, ip_port, ip_address, cu_ip_addr, mask,
                  gateway, dns, dns2, hostname, location, max_powers, active, router_address,
                  router_routes, server_name, server_enebled, time_zone, dst_dlt_change,
-                 day_light_offset, dlt_begin, dlt_end, clock_date, clock_time] = record;
+                 day_light_offset, dlt_begin, dlt_end, clock_date, clock_time, identity] = record;
     return std::tie(version_major, version_minor, dali_address, ip_port, ip_address, cu_ip_addr,
                     mask, gateway, dns, dns2, hostname, location, max_powers, active,
                     router_address, router_routes, server_name, server_enebled, time_zone,
-                    dst_dlt_change, day_light_offset, dlt_begin, dlt_end, clock_date, clock_time);
+                    dst_dlt_change, day_light_offset, dlt_begin, dlt_end, clock_date, clock_time,
+                    identity);
 }
 // The running clock (clock_date, clock_time) is set apart: a file does not keep it, a read takes
-// it from an item of its own and the clock page sets it.
-inline constexpr int MembersWithoutRow = 2;
+// it from an item of its own and the clock page sets it. The identity is the file's and no
+// unit's field: the file's reader and writer keep it beside the rows.
+inline constexpr int MembersWithoutRow = 3;
 
 constexpr int MemberRows()
 {

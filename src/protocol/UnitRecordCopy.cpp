@@ -57,6 +57,7 @@ void CopyUnitRecord(const ControllerRecord &from, TControllersConfig &to, CuIpAd
     CopyFields(from, to, ~0u, true, mode);
     to.set_clock_date(from.clock_date);
     to.set_clock_time(from.clock_time);
+    to.set_identity(from.identity);
 }
 
 void CopyAddressFields(const ControllerRecord &from, TControllersConfig &to, CuIpAddrCopy mode)

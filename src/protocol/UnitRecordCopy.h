@@ -13,7 +13,8 @@ enum class CuIpAddrCopy
 };
 
 // Copies every field of `from` into the current record of `to` through the store's setters,
-// field by field of the field table (CcfElements.h) and then the running clock. With
+// field by field of the field table (CcfElements.h), then the running clock and the unit's
+// identity: a copy is of the same unit. With
 // RenameReferences the own address goes before the unit table, so that the unit's own table
 // ends up exactly as `from` holds it while every other slot's references follow the unit to its
 // new address.

@@ -1,6 +1,7 @@
 #include "HistoryWindow.h"
 
 #include "DialogFlags.h"
+#include "ErrorDlg.h"
 #include "JobOutcomeText.h"
 #include "MessageBox.h"
 #include "ShownValue.h"
@@ -17,6 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 THistoryWindow::THistoryWindow(SiteModel &site, SiteHistory &history, QWidget *parent)
     : QDialog(parent), site(site), history(history), hold(site),
       unit(site.IdOf(site.Store().CurrentIndex()))
@@ -24,6 +27,7 @@ THistoryWindow::THistoryWindow(SiteModel &site, SiteHistory &history, QWidget *p
     const ControllerRecord &record = site.Record(site.Store().CurrentIndex());
     host = record.ip_address.Text();
     port = record.ip_port;
+    identity = UnitIdentityText(record);
     unitLabel = UnitLabel(record.location.Text(), host, port);
     setObjectName(QStringLiteral("HistoryWindow"));
     setWindowFlags(DialogWindowFlags);
@@ -40,11 +44,12 @@ THistoryWindow::THistoryWindow(SiteModel &site, SiteHistory &history, QWidget *p
     versionList->setUniformRowHeights(true);
     versionList->setHeaderLabels({QStringLiteral("Čas"), QStringLiteral("Druh"),
                                   QStringLiteral("Časti"), QStringLiteral("Zmenené polia"),
-                                  QStringLiteral("Súbor lokality")});
+                                  QStringLiteral("Lokalita"), QStringLiteral("Súbor lokality")});
     versionList->setColumnWidth(0, 140);
     versionList->setColumnWidth(1, 100);
     versionList->setColumnWidth(2, 220);
     versionList->setColumnWidth(3, 90);
+    versionList->setColumnWidth(4, 90);
     differenceLabel = new QLabel(this);
     differenceLabel->setObjectName(QStringLiteral("LabelVersionDifferences"));
     differenceLabel->setWordWrap(true);
@@ -87,6 +92,10 @@ void THistoryWindow::Run()
 {
     QString error;
     versions = history.History().Versions(host, port, &error);
+    // Many sites use the same addresses: this unit's versions come first, those of units of
+    // other sites at the same address after them, marked.
+    std::stable_partition(versions.begin(), versions.end(),
+                          [this](const HistoryVersion &version) { return version.IsOf(identity); });
     if (!error.isEmpty())
         ShowErrorMessage(error);
     if (versions.isEmpty()) {
@@ -104,8 +113,22 @@ void THistoryWindow::Run()
         line->setText(1, SnapshotKindText(version.kind));
         line->setText(2, SectionTitles(version.sections));
         line->setText(3, QString::number(version.changed));
-        line->setText(4, QDir::toNativeSeparators(version.siteFile));
-        line->setToolTip(4, line->text(4));
+        line->setText(4, version.IsOf(identity)       ? QStringLiteral("táto")
+                         : version.identity.isEmpty() ? QStringLiteral("neznáma")
+                                                      : QStringLiteral("iná"));
+        line->setText(5, QDir::toNativeSeparators(version.siteFile));
+        line->setToolTip(5, line->text(5));
+        if (!version.IsOf(identity)) {
+            const QString why =
+                version.identity.isEmpty()
+                    ? QStringLiteral("Verzia zaznamenaná skôr, než jednotky mali identitu v "
+                                     "súbore lokality: nemusí byť z tejto jednotky.")
+                    : QStringLiteral("Verzia jednotky inej lokality s rovnakou adresou.");
+            for (int column = 0; column < versionList->columnCount(); ++column) {
+                line->setForeground(column, palette().brush(QPalette::Disabled, QPalette::Text));
+                line->setToolTip(column, why);
+            }
+        }
     }
     versionList->setCurrentItem(versionList->topLevelItem(0));
     exec();
@@ -161,6 +184,21 @@ void THistoryWindow::RestoreVersion()
     if (!snapshot) {
         ShowErrorMessage(error);
         return;
+    }
+    if (!version->IsOf(identity)) {
+        TErrorDlg question(this);
+        question.SetMode(TErrorDlg::ModeYesNo);
+        question.AddLine(
+            version->identity.isEmpty()
+                ? QStringLiteral("Verzia bola zaznamenaná skôr, než jednotky mali identitu v "
+                                 "súbore lokality, a nemusí byť z tejto jednotky (súbor %1).")
+                      .arg(QDir::toNativeSeparators(version->siteFile))
+                : QStringLiteral("Verzia je z jednotky inej lokality s rovnakou adresou "
+                                 "(súbor %1).")
+                      .arg(QDir::toNativeSeparators(version->siteFile)));
+        question.AddLine(QStringLiteral("Obnoviť ju do jednotky %1?").arg(unitLabel));
+        if (question.ShowModal() != TErrorDlg::ResultOk || site.SlotOf(unit) != slot)
+            return;
     }
     const QString refusal = RestoreSnapshot(site.Store(), slot, *snapshot);
     if (!refusal.isEmpty()) {

@@ -12,9 +12,10 @@ class QTreeWidget;
 class SiteHistory;
 
 // "História jednotky": the versions the history keeps of the current unit (by the address and
-// port it is reached at), newest first. The version selected shows where it differs from the
-// unit's record in the list; "Obnoviť do zoznamu" takes its sections into the record, to be
-// written.
+// port it is reached at), newest first; after them, marked, those of units of other sites at the
+// same address. The version selected shows where it differs from the unit's record in the list;
+// "Obnoviť do zoznamu" takes its sections into the record, to be written (another site's version
+// only once the user confirms).
 class THistoryWindow final : public QDialog
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ private:
     QString host;
     quint16 port;
     QString unitLabel;
+    QString identity; // the unit's, which tells its versions from other sites' at its address
     QList<HistoryVersion> versions;
     QTreeWidget *versionList = nullptr;
     QTreeWidget *differenceList = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <QUuid>
 #include <QtGlobal>
 
 // One entry of a unit's table of destination units.
@@ -67,6 +68,9 @@ struct ControllerRecord
     TransitionRule dlt_end;
     QDate clock_date;               // invalid = unset
     QTime clock_time = QTime(0, 0); // midnight
+    // Which unit of which site this is, kept by the site file and by no unit: the history tells
+    // apart sites that use the same addresses by it. Null until the slot holds a unit.
+    QUuid identity;
 
     // A slot holds a unit when it has an address to reach the unit at; the unit's own address
     // may still be unknown (never read).

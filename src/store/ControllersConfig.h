@@ -94,7 +94,15 @@ public:
 
     // Texts: cut to the field's capacity.
     QString ip_address() const { return Current().ip_address.Text(); }
-    void set_ip_address(QStringView t) { Current().ip_address.Set(t); }
+    // A unit that comes into a slot gets an identity; one that moves to another address keeps
+    // its own.
+    void set_ip_address(QStringView t)
+    {
+        Current().ip_address.Set(t);
+        if (Current().identity.isNull() && !t.isEmpty())
+            Current().identity = QUuid::createUuid();
+    }
+    void set_identity(const QUuid &identity) { Current().identity = identity; }
     QString mask() const { return Current().mask.Text(); }
     void set_mask(QStringView t) { Current().mask.Set(t); }
     QString gateway() const { return Current().gateway.Text(); }

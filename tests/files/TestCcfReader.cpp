@@ -2,8 +2,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <CcfElements.h>
 #include <ConfigurationFile.h>
@@ -184,6 +186,7 @@ private Q_SLOTS:
     void tellsWhetherTheRootMatched();
     void readsSampleOfAnotherImplementation();
     void sampleSurvivesSaveAndLoad();
+    void unitsKeepTheirIdentity();
     void loadingRenamesNoReferences();
 };
 
@@ -473,6 +476,54 @@ void TestCcfReader::readsSampleOfAnotherImplementation()
     QVERIFY(store->Record(3).cu_ip_addr.IsEmpty());
     QVERIFY(store->Record(63).location.IsEmpty());
     QCOMPARE(store->Record(63).router_address[15].index, UnitTableEntry::EmptyEntryIndex);
+}
+
+void TestCcfReader::unitsKeepTheirIdentity()
+{
+    const auto identities = [](const QByteArray &document) {
+        auto store = std::make_unique<TControllersConfig>();
+        QList<QUuid> found;
+        if (ReadConfiguration(*store, document).ok) {
+            for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot)
+                found << store->Record(slot).identity;
+        }
+        return found;
+    };
+    // A file saved before units had an identity: each unit gets one from the file, the same for
+    // every copy of it, and an empty slot none.
+    const QByteArray sample = FileBytes(DataFile("three-units.ccf"));
+    QVERIFY(!sample.contains("<identity>"));
+    const QList<QUuid> given = identities(sample);
+    QCOMPARE(given.size(), TControllersConfig::SlotCount);
+    QCOMPARE(QSet<QUuid>(given.begin(), given.begin() + 3).size(), 3);
+    QVERIFY(!given[0].isNull());
+    QVERIFY(given[3].isNull());
+    QCOMPARE(identities(sample), given);
+    // Another site of the same addresses gets others.
+    QByteArray other = sample;
+    other.replace("Sklad Žilina", "Sklad Trnava");
+    const QList<QUuid> others = identities(other);
+    for (int slot = 0; slot < 3; ++slot)
+        QVERIFY(others[slot] != given[slot]);
+
+    // Saved, they stay, and a unit that comes into a slot gets a new one.
+    auto store = std::make_unique<TControllersConfig>();
+    QVERIFY(ReadConfiguration(*store, sample).ok);
+    store->SetCurrentIndex(3);
+    store->set_ip_address(u"127.0.0.4");
+    const QUuid added = store->Record(3).identity;
+    QVERIFY(!added.isNull() && !given.contains(added));
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    QVERIFY(
+        WriteConfiguration(*store, saved, QStringLiteral("1.0.0.8"), QDateTime::currentDateTime())
+            .ok);
+    QList<QUuid> expected = given;
+    expected[3] = added;
+    QCOMPARE(identities(saved.data()), expected);
+    // A unit that moves to another address stays itself.
+    store->set_ip_address(u"127.0.0.5");
+    QCOMPARE(store->Record(3).identity, added);
 }
 
 void TestCcfReader::sampleSurvivesSaveAndLoad()

@@ -137,7 +137,8 @@ void TestCcfRoundTrip::documentLayout()
                                   "  logger",
                                   "    active",
                                   "    max_powers",
-                                  "      power"};
+                                  "      power",
+                                  "  identity"};
     static const QRegularExpression start(QStringLiteral("^(\\s*)<([a-z_0-9]+)[ >/]"));
     QStringList seen;
     for (qsizetype i = 2; i < lines.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,8 +14,14 @@
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
+#include <QUuid>
 
 #include <memory>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -70,9 +77,28 @@ private:
 // unit under another name, or prints how many versions the history lists.
 constexpr const char *OtherProgramVariable = "LUMIVAR_TEST_OTHER_PROGRAM";
 
+// A history once read-only is written again once its file is: what the user of the history does
+// with chmod, as a user the rights of files bind.
+int ReadOnlyOnce(const QString &path)
+{
+    UnitHistory history(path);
+    auto store = UnitStore();
+    const HistoryResult first = history.Record(Snapshot(*store));
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    store->set_location(QStringLiteral("Iný názov"));
+    const HistoryResult readOnly = history.Record(Snapshot(*store));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const HistoryResult again = history.Record(Snapshot(*store));
+    QTextStream(stdout) << first.recorded << readOnly.recorded << again.recorded << ' '
+                        << readOnly.message << ' ' << again.message << Qt::endl;
+    return 0;
+}
+
 int RunAsOtherProgram(const QString &request)
 {
     const QString path = request.section(u'|', 1);
+    if (request.startsWith(QLatin1String("read-only|")))
+        return ReadOnlyOnce(path);
     UnitHistory history(path);
     if (request.startsWith(QLatin1String("record|"))) {
         auto store = UnitStore();
@@ -87,13 +113,16 @@ int RunAsOtherProgram(const QString &request)
     return 0;
 }
 
-QByteArray OtherProgram(const QString &request)
+QByteArray OtherProgram(const QString &request, const QStringList &runAs = {})
 {
     QProcess other;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(OtherProgramVariable), request);
     other.setProcessEnvironment(environment);
-    other.start(QCoreApplication::applicationFilePath(), {});
+    if (runAs.isEmpty())
+        other.start(QCoreApplication::applicationFilePath(), {});
+    else
+        other.start(runAs.first(), runAs.mid(1) << QCoreApplication::applicationFilePath());
     if (!other.waitForFinished(30000) || other.exitStatus() != QProcess::NormalExit ||
         other.exitCode() != 0) {
         return QByteArray("failed");
@@ -118,6 +147,12 @@ private Q_SLOTS:
     void databaseIsPrivateAndJournaled();
     void twoThreadsRecordAtOnce();
     void fileClosedElsewhereInProcessLosesNothing();
+    void sitesWithTheSameAddressesKeepApart();
+    void historyOfEarlierProgramIsTakenOver();
+    void historyStartsAgainInsteadOfStayingOff_data();
+    void historyStartsAgainInsteadOfStayingOff();
+    void readOnlyOnceIsWrittenAgain();
+    void damagedFileIsSetAsideOnceByManyPrograms();
     void restorePutsSectionsBack();
     void restoreRefusesWholly_data();
     void restoreRefusesWholly();
@@ -214,7 +249,10 @@ void TestUnitHistory::sectionsKnownBeforeWrite()
         store->set_max_powers(5, quint16(store->Record(0).max_powers[5] + 1));
         QVERIFY(history.Record(Snapshot(*store, sections, SnapshotKind::Write)).recorded);
     }
-    QCOMPARE(history.HoldsCurrent(Host, Port, asked), known);
+    QCOMPARE(history.HoldsCurrent(Host, Port, UnitIdentityText(store->Record(0)), asked), known);
+    // Another site's unit at the same address is not known by it.
+    if (known)
+        QVERIFY(!history.HoldsCurrent(Host, Port, QUuid::createUuid().toString(), asked));
 }
 
 void TestUnitHistory::failureLeavesHistoryUnrecorded_data()
@@ -266,7 +304,7 @@ void TestUnitHistory::failureLeavesHistoryUnrecorded()
     QVERIFY2(result.message.contains(reason), qPrintable(result.message));
     // What cannot be read is not known either.
     if (how == u"folder" || how == u"newer")
-        QVERIFY(!history.HoldsCurrent(Host, Port, AllSections));
+        QVERIFY(!history.HoldsCurrent(Host, Port, UnitIdentityText(store->Record(0)), AllSections));
     lock.reset();
     if (how == u"locked")
         QCOMPARE(history.Versions(Host, Port).size(), 1);
@@ -309,7 +347,7 @@ void TestUnitHistory::databaseIsPrivateAndJournaled()
     QVERIFY(query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
     QVERIFY(query.exec(QStringLiteral("PRAGMA user_version")) && query.next());
-    QCOMPARE(query.value(0).toInt(), 1);
+    QCOMPARE(query.value(0).toInt(), 2);
 }
 
 void TestUnitHistory::twoThreadsRecordAtOnce()
@@ -368,6 +406,172 @@ void TestUnitHistory::fileClosedElsewhereInProcessLosesNothing()
     QString error;
     QCOMPARE(history.Versions(Host, Port, &error).size(), 3);
     QCOMPARE(error, QString());
+}
+
+void TestUnitHistory::sitesWithTheSameAddressesKeepApart()
+{
+    UnitHistory history(Path(QStringLiteral("sites.sqlite")));
+    auto office = UnitStore();
+    auto plant = UnitStore(); // the same address plan and settings, another site
+    QVERIFY(office->Record(0).identity != plant->Record(0).identity);
+    QVERIFY(history.Record(Snapshot(*office)).recorded);
+    QVERIFY(history.Record(Snapshot(*plant)).recorded);
+    QVERIFY(history.Record(Snapshot(*office)).recorded); // unchanged: no new version
+
+    const QList<HistoryVersion> versions = history.Versions(Host, Port);
+    QCOMPARE(versions.size(), 2);
+    QVERIFY(versions[0].IsOf(UnitIdentityText(plant->Record(0))));
+    QVERIFY(versions[1].IsOf(UnitIdentityText(office->Record(0))));
+    QCOMPARE(history.Version(versions[1].id)->identity, UnitIdentityText(office->Record(0)));
+    QVERIFY(history.HoldsCurrent(Host, Port, UnitIdentityText(office->Record(0)), AllSections));
+}
+
+void TestUnitHistory::historyOfEarlierProgramIsTakenOver()
+{
+    const QString path = Path(QStringLiteral("earlier.sqlite"));
+    {
+        // The layout the program had before units had an identity.
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const char *statement :
+             {"CREATE TABLE units (id INTEGER PRIMARY KEY, host TEXT NOT NULL, port INTEGER NOT "
+              "NULL, seen_at INTEGER NOT NULL DEFAULT 0, seen_sections INTEGER NOT NULL DEFAULT "
+              "0, UNIQUE (host, port))",
+              "CREATE TABLE versions (id INTEGER PRIMARY KEY, unit INTEGER NOT NULL REFERENCES "
+              "units(id), taken INTEGER NOT NULL, last_seen INTEGER NOT NULL, kind INTEGER NOT "
+              "NULL, sections INTEGER NOT NULL, changed INTEGER NOT NULL, own_address TEXT NOT "
+              "NULL, name TEXT NOT NULL, firmware TEXT NOT NULL, site_file TEXT NOT NULL)",
+              "CREATE INDEX versions_of_unit ON versions (unit, id)",
+              "CREATE TABLE fields (version INTEGER NOT NULL REFERENCES versions(id), position "
+              "INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (version, "
+              "position)) WITHOUT ROWID",
+              "INSERT INTO units VALUES (1, '10.0.0.5', 50000, 0, 0)",
+              "INSERT INTO versions VALUES (1, 1, 1000, 1000, 0, 1, 1, '192.168.1.10', 'Hala B', "
+              "'3.007', '/m/a.ccf')",
+              "INSERT INTO fields VALUES (1, 0, 'location', 'Hala B')", "PRAGMA user_version=1"}) {
+            QVERIFY2(query.exec(QString::fromLatin1(statement)), statement);
+        }
+        query = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+
+    UnitHistory history(path);
+    auto store = UnitStore();
+    const HistoryResult result = history.Record(Snapshot(*store));
+    QVERIFY2(result.recorded && result.message.isEmpty(), qPrintable(result.message));
+    const QList<HistoryVersion> versions = history.Versions(Host, Port);
+    QCOMPARE(versions.size(), 2);
+    QVERIFY(versions[0].IsOf(UnitIdentityText(store->Record(0))));
+    // Recorded before: of no site known.
+    QCOMPARE(versions[1].identity, QString());
+    QCOMPARE(history.Version(versions[1].id)->Value(u"location"), QStringLiteral("Hala B"));
+}
+
+void TestUnitHistory::historyStartsAgainInsteadOfStayingOff_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("another program's database")
+        << QStringList{"CREATE TABLE settings (name TEXT, value TEXT)",
+                       "INSERT INTO settings VALUES ('a', 'b')"}
+        << "patril inému programu";
+    QTest::newRow("another program's mark")
+        << QStringList{"PRAGMA application_id=1234"} << "patril inému programu";
+    QTest::newRow("tables of another layout")
+        << QStringList{"CREATE TABLE units (id INTEGER PRIMARY KEY, address TEXT)",
+                       "CREATE TABLE versions (id INTEGER PRIMARY KEY)",
+                       "CREATE TABLE fields (version INTEGER)", "PRAGMA user_version=2"}
+        << "patril inému programu";
+#ifdef Q_OS_UNIX
+    QTest::newRow("link to a file not made yet") << QStringList{} << "";
+#endif
+}
+
+void TestUnitHistory::historyStartsAgainInsteadOfStayingOff()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, notice);
+    const QString path = Path(QStringLiteral("again-%1.sqlite").arg(QTest::currentDataTag()));
+    if (statements.isEmpty()) {
+        QVERIFY(QFile::link(Path(QStringLiteral("elsewhere/history.sqlite")), path));
+    } else {
+        const QString connection = QString::fromUtf8(QTest::currentDataTag());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            for (const QString &statement : statements)
+                QVERIFY2(query.exec(statement), qPrintable(statement));
+            query = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+
+    UnitHistory history(path);
+    const HistoryResult result = history.Record(Snapshot(*UnitStore()));
+    QVERIFY2(result.recorded, qPrintable(result.message));
+    QVERIFY2(notice.isEmpty() ? result.message.isEmpty() : result.message.contains(notice),
+             qPrintable(result.message));
+    QCOMPARE(history.Versions(Host, Port).size(), 1);
+    // What was there is kept aside, as it was.
+    if (!statements.isEmpty()) {
+        const QStringList aside =
+            QDir(dir.path()).entryList({QFileInfo(path).fileName() + QStringLiteral(".cudzia-*")});
+        QCOMPARE(aside.size(), 1);
+    } else {
+        QVERIFY(QFileInfo(Path(QStringLiteral("elsewhere/history.sqlite"))).isFile());
+    }
+}
+
+void TestUnitHistory::readOnlyOnceIsWrittenAgain()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("history.sqlite"));
+    QStringList runAs;
+#ifdef Q_OS_UNIX
+    // The superuser writes to any file: the rights of files bind a user.
+    if (::geteuid() == 0) {
+        QVERIFY(::chown(QFile::encodeName(folder.path()).constData(), 65534, 65534) == 0);
+        runAs = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                            QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+    }
+#endif
+    const QByteArray told = OtherProgram(QStringLiteral("read-only|") + path, runAs);
+    QVERIFY2(told.startsWith("101 "), told.constData());
+    QVERIFY2(told.contains("len na čítanie"), told.constData());
+}
+
+void TestUnitHistory::damagedFileIsSetAsideOnceByManyPrograms()
+{
+    const QString path = Path(QStringLiteral("many.sqlite"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 0; i < 8; ++i) {
+        auto &other = programs.emplace_back(std::make_unique<QProcess>());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(OtherProgramVariable),
+                           QStringLiteral("record|") + path);
+        other->setProcessEnvironment(environment);
+        other->start(QCoreApplication::applicationFilePath(), {});
+    }
+    for (const auto &other : programs) {
+        QVERIFY(other->waitForFinished(60000));
+        QCOMPARE(other->exitCode(), 0);
+    }
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("many.sqlite.poskodena-*")}).size(), 1);
+    // Each program's unit (an identity of its own) is recorded.
+    QCOMPARE(UnitHistory(path).Versions(Host, Port).size(), 8);
 }
 
 void TestUnitHistory::restorePutsSectionsBack()

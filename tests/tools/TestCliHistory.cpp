@@ -89,7 +89,7 @@ void TestCliHistory::readChangeReadGivesTwoVersions()
 
     const QList<QStringList> versions = Lines({QStringLiteral("history"), UnitArgument(*unit)});
     QCOMPARE(versions.size(), 2); // the unchanged read added none
-    QCOMPARE(versions[0].mid(2),
+    QCOMPARE(versions[0].mid(2, 3),
              (QStringList{QStringLiteral("Čítanie"),
                           QStringLiteral("addresses,routing,clock,logger"), QStringLiteral("1")}));
     QVERIFY(QDateTime::fromString(versions[0][1], Qt::ISODate).isValid());

@@ -63,7 +63,7 @@ QString TakeVersionId(CliRequest &request, const QString &value)
     return QString();
 }
 
-constexpr std::array<OptionSpec, 14> Options = {{
+constexpr std::array<OptionSpec, 15> Options = {{
     {CliOptionHost, u"--host", true,
      [](CliRequest &request, const QString &value) {
          // An empty text passes the address check but names no unit.
@@ -113,6 +113,11 @@ constexpr std::array<OptionSpec, 14> Options = {{
     {CliOptionNoVerify, u"--no-verify", false,
      [](CliRequest &request, const QString &) {
          request.noVerify = true;
+         return QString();
+     }},
+    {CliOptionOtherSite, u"--other-site", false,
+     [](CliRequest &request, const QString &) {
+         request.otherSite = true;
          return QString();
      }},
     {CliOptionAdd, u"--add", true,

@@ -27,20 +27,21 @@ enum class CliArgument
 // The options, as bits of the set a command knows.
 enum CliOption : unsigned
 {
-    CliOptionHost = 1u << 0,     // --host ADRESA
-    CliOptionPort = 1u << 1,     // --port PORT
-    CliOptionNow = 1u << 2,      // --now
-    CliOptionPdf = 1u << 3,      // --pdf VÝSTUP.pdf
-    CliOptionJobs = 1u << 4,     // --jobs N
-    CliOptionNoVerify = 1u << 5, // --no-verify
-    CliOptionAdd = 1u << 6,      // --add SÚBOR.ccf
-    CliOptionCsv = 1u << 7,      // --csv VÝSTUP.csv
-    CliOptionDot = 1u << 8,      // --dot
-    CliOptionSvg = 1u << 9,      // --svg VÝSTUP.svg
-    CliOptionPng = 1u << 10,     // --png VÝSTUP.png
-    CliOptionShow = 1u << 11,    // --show ID
-    CliOptionDiff = 1u << 12,    // --diff ID ID
-    CliOptionHistory = 1u << 13, // --history CESTA: every command knows it
+    CliOptionHost = 1u << 0,       // --host ADRESA
+    CliOptionPort = 1u << 1,       // --port PORT
+    CliOptionNow = 1u << 2,        // --now
+    CliOptionPdf = 1u << 3,        // --pdf VÝSTUP.pdf
+    CliOptionJobs = 1u << 4,       // --jobs N
+    CliOptionNoVerify = 1u << 5,   // --no-verify
+    CliOptionAdd = 1u << 6,        // --add SÚBOR.ccf
+    CliOptionCsv = 1u << 7,        // --csv VÝSTUP.csv
+    CliOptionDot = 1u << 8,        // --dot
+    CliOptionSvg = 1u << 9,        // --svg VÝSTUP.svg
+    CliOptionPng = 1u << 10,       // --png VÝSTUP.png
+    CliOptionShow = 1u << 11,      // --show ID
+    CliOptionDiff = 1u << 12,      // --diff ID ID
+    CliOptionHistory = 1u << 13,   // --history CESTA: every command knows it
+    CliOptionOtherSite = 1u << 14, // --other-site
 };
 
 struct CliCommandSpec;
@@ -65,8 +66,9 @@ struct CliRequest
     bool hasPdf = false;
     QString pdf;
     bool hasJobs = false;
-    int jobs = 0;          // units served at once
-    bool noVerify = false; // write: no read-back
+    int jobs = 0;           // units served at once
+    bool noVerify = false;  // write: no read-back
+    bool otherSite = false; // restore: a version of the same address in another site is meant
     bool hasAdd = false;
     QString add; // scan: the file the units found go into
     quint32 scanFrom = 0;

@@ -6,8 +6,8 @@
 #include "CliFields.h"
 #include "CliFileCommands.h"
 #include "CliHelp.h"
-#include "CliMap.h"
 #include "CliHistory.h"
+#include "CliMap.h"
 #include "CliOutput.h"
 #include "CliReadWrite.h"
 #include "CliScan.h"
@@ -137,7 +137,8 @@ constexpr CliCommandSpec Commands[] = {
      .run = RunHistory},
     {.name = u"restore",
      .arguments = RestoreArguments,
-     .synopsis = u"restore SÚBOR.ccf POZÍCIA ID",
+     .options = CliOptionOtherSite,
+     .synopsis = u"restore SÚBOR.ccf POZÍCIA ID [--other-site]",
      .summary = u"vráti do pozície časti verzie ID z histórie",
      .help = RestoreHelp,
      .run = RunRestore},

@@ -361,7 +361,9 @@ QString HistoryHelp()
                "\n"
                "Vypíše verzie jednotky, ktorá sa pripája na ADRESA a PORT (predvolene %1),\n"
                "z histórie, najnovšiu prvú: číslo verzie, čas (ISO 8601), druh (Čítanie,\n"
-               "Pred zápisom, Zápis), časti a počet polí zmenených oproti predošlému stavu;\n"
+               "Pred zápisom, Zápis), časti, počet polí zmenených oproti predošlému stavu,\n"
+               "identita jednotky v jej súbore .ccf (jednotky s rovnakou adresou z rôznych\n"
+               "lokalít majú rôznu, verzie zaznamenané bez nej prázdnu) a súbor lokality;\n"
                "polia oddeľuje tabulátor. História zaznamená každé čítanie a každý overený\n"
                "zápis jednotky (okno aj lumivar-cli read, write a backup) a pred zápisom to,\n"
                "čo jednotka mala; stav zhodný s predošlým novú verziu nepridá.\n"
@@ -382,18 +384,20 @@ QString HistoryHelp()
 QString RestoreHelp()
 {
     return QStringLiteral(
-        "Použitie: lumivar-cli restore SÚBOR.ccf POZÍCIA ID\n"
+        "Použitie: lumivar-cli restore SÚBOR.ccf POZÍCIA ID [--other-site]\n"
         "\n"
         "Vráti do pozície POZÍCIA súboru časti konfigurácie, ktoré verzia ID histórie\n"
         "jednotky obsahuje (pozri lumivar-cli history), všetky alebo žiadnu, a súbor\n"
-        "uloží. Verzia musí byť z jednotky na IP adrese a porte pozície. Do jednotky\n"
-        "ich potom zapíše lumivar-cli write.\n"
+        "uloží. Verzia musí byť z jednotky na IP adrese a porte pozície a z tejto\n"
+        "lokality. Do jednotky ich potom zapíše lumivar-cli write.\n"
         "\n"
+        "  --other-site     vráti aj verziu jednotky s rovnakou adresou z inej lokality\n"
+        "                   (alebo zaznamenanú bez lokality)\n"
         "  --history CESTA  iná databáza histórie\n"
         "  -h, --help       tento popis\n"
         "\n"
-        "Návratový kód: 0 vrátené, 2 chybné použitie, verzia inej jednotky alebo súbor,\n"
-        "ktorý sa nedá načítať alebo uložiť.\n");
+        "Návratový kód: 0 vrátené, 2 chybné použitie, verzia inej jednotky alebo inej\n"
+        "lokality, alebo súbor, ktorý sa nedá načítať alebo uložiť.\n");
 }
 
 QString BackupHelp()

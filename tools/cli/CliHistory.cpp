@@ -11,6 +11,7 @@
 #include "UnitBatch.h"
 #include "UnitComparison.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -64,8 +65,10 @@ void CliHistoryRecorder::RecordReads(const TControllersConfig &store,
         const SectionSet sections = SectionsOfWire(result.outcomes.last().sectionsReadWhole);
         const ControllerRecord &record =
             records.isEmpty() ? store.Record(result.unit.slot) : records[i];
-        Record(TakeSnapshot(record, sections, SnapshotKind::Read, result.unit.host,
-                            result.unit.port, siteFile));
+        UnitSnapshot snapshot = TakeSnapshot(record, sections, SnapshotKind::Read, result.unit.host,
+                                             result.unit.port, siteFile);
+        snapshot.identity = UnitIdentityText(store.Record(result.unit.slot));
+        Record(snapshot);
     }
 }
 
@@ -85,18 +88,21 @@ void CliHistoryRecorder::RecordWrites(const TControllersConfig &store,
     }
 }
 
-void CliHistoryRecorder::AskPriorReads(QList<BatchUnit> &units)
+void CliHistoryRecorder::AskPriorReads(const TControllersConfig &store, QList<BatchUnit> &units)
 {
     if (failed)
         return;
     for (BatchUnit &unit : units) {
         const SectionSet sections = SectionsOfWriteJobs(unit.jobs);
-        if (sections != 0 && !history.HoldsCurrent(unit.host, unit.port, sections))
+        if (sections != 0 &&
+            !history.HoldsCurrent(unit.host, unit.port, UnitIdentityText(store.Record(unit.slot)),
+                                  sections))
             unit.priorRead = WireSectionsOf(sections);
     }
 }
 
-void CliHistoryRecorder::RecordPriorReads(const QList<BatchUnitStatus> &results,
+void CliHistoryRecorder::RecordPriorReads(const TControllersConfig &store,
+                                          const QList<BatchUnitStatus> &results,
                                           const QList<ControllerRecord> &priors)
 {
     for (qsizetype i = 0; i < results.size() && i < priors.size(); ++i) {
@@ -115,8 +121,10 @@ void CliHistoryRecorder::RecordPriorReads(const QList<BatchUnitStatus> &results,
             }
             continue;
         }
-        Record(TakeSnapshot(priors[i], sections, SnapshotKind::BeforeWrite, result.unit.host,
-                            result.unit.port, siteFile));
+        UnitSnapshot snapshot = TakeSnapshot(priors[i], sections, SnapshotKind::BeforeWrite,
+                                             result.unit.host, result.unit.port, siteFile);
+        snapshot.identity = UnitIdentityText(store.Record(result.unit.slot));
+        Record(snapshot);
     }
 }
 
@@ -132,11 +140,12 @@ int RunHistory(const CliRequest &request)
         if (versions.isEmpty() && !error.isEmpty())
             return ExitUsage;
         for (const HistoryVersion &version : versions) {
-            Print(stdout, QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+            Print(stdout, QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
                               .arg(version.id)
                               .arg(IsoTime(version.taken), SnapshotKindText(version.kind),
                                    SectionNames(version.sections))
-                              .arg(version.changed));
+                              .arg(version.changed)
+                              .arg(version.identity, QDir::toNativeSeparators(version.siteFile)));
         }
         return ExitSuccess;
     }
@@ -197,6 +206,17 @@ int RunRestore(const CliRequest &request)
                        .arg(request.version)
                        .arg(UnitText(snapshot->host, snapshot->port),
                             UnitText(record.ip_address.Text(), record.ip_port)));
+        return ExitUsage;
+    }
+    if (!request.otherSite && snapshot->identity != UnitIdentityText(record)) {
+        PrintError(SlotText(request.file, request.slot) +
+                   QStringLiteral(": verzia %1 je z jednotky s rovnakou adresou %2; súbor nebol "
+                                  "zmenený (verziu z inej lokality vráti --other-site)")
+                       .arg(request.version)
+                       .arg(snapshot->identity.isEmpty()
+                                ? QStringLiteral("zaznamenanej bez lokality")
+                                : QStringLiteral("z inej lokality (%1)")
+                                      .arg(QDir::toNativeSeparators(snapshot->siteFile))));
         return ExitUsage;
     }
     const QString refusal = RestoreSnapshot(*store, request.slot, *snapshot);

@@ -28,9 +28,9 @@ public:
     void RecordWrites(const TControllersConfig &store, const QList<BatchUnitStatus> &results);
     // Before writing `units`: each unit whose history does not know the sections about to be
     // written gets them read before its writes (BatchUnit::priorRead).
-    void AskPriorReads(QList<BatchUnit> &units);
+    void AskPriorReads(const TControllersConfig &store, QList<BatchUnit> &units);
     // What those reads found, as "Pred zápisom" (`priors`: UnitBatch::PriorRecords).
-    void RecordPriorReads(const QList<BatchUnitStatus> &results,
+    void RecordPriorReads(const TControllersConfig &store, const QList<BatchUnitStatus> &results,
                           const QList<ControllerRecord> &priors);
 
     UnitHistory &History() { return history; }

@@ -104,7 +104,7 @@ int RunUnitJob(const CliRequest &request, const QList<int> &jobs, const QString 
     std::optional<CliHistoryRecorder> recorder;
     if (recordsHistory) {
         recorder.emplace(request);
-        recorder->AskPriorReads(units);
+        recorder->AskPriorReads(*store, units);
     }
     ProgressBar bar;
     QList<ControllerRecord> priors;
@@ -113,7 +113,7 @@ int RunUnitJob(const CliRequest &request, const QList<int> &jobs, const QString 
                      BatchProgress(bar, QStringLiteral("Zapísané jednotky")), nullptr, &priors);
     bar.Clear();
     if (recorder) {
-        recorder->RecordPriorReads(results, priors);
+        recorder->RecordPriorReads(*store, results, priors);
         recorder->RecordWrites(*store, results);
     }
 
