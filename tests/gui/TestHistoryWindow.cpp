@@ -2,6 +2,7 @@
 // taking a version back into the list.
 
 #include "ControllersConfig.h"
+#include "ErrorDlg.h"
 #include "HistoryWindow.h"
 #include "ScratchHistory.h"
 #include "TopLevelWindows.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QTreeWidget>
+#include <QUuid>
 
 #include <memory>
 
@@ -75,6 +77,50 @@ private Q_SLOTS:
         for (int section = 0; section < EditorSectionCount; ++section)
             QVERIFY(w.Site().IsUnwritten(slot, EditorSection(section)));
         QVERIFY(w.Site().IsModified());
+    }
+
+    // Many sites use the same address plan: the versions of another site's unit at the address
+    // come after the unit's own, marked, and go into the list only when the user says so.
+    void anotherSitesVersionsComeApartAndAsk()
+    {
+        UnitSimulator unit;
+        QVERIFY(unit.Listen(QHostAddress::LocalHost, 0));
+        WindowDriver w;
+        QVERIFY(w.WaitShown());
+        QVERIFY(w.RunJob([&] { w.AddRead(QStringLiteral("127.0.0.1"), unit.Port()); }));
+        const int slot = w.Store().CurrentIndex();
+        ControllerRecord elsewhere = w.Store().Record(slot);
+        elsewhere.identity = QUuid::createUuid();
+        elsewhere.location.Set(u"Iná stavba");
+        UnitSnapshot other =
+            TakeSnapshot(elsewhere, AllSections, SnapshotKind::Read, QStringLiteral("127.0.0.1"),
+                         unit.Port(), QStringLiteral("/iná/stavba.ccf"));
+        QVERIFY(UnitHistory(path).Record(other).recorded);
+        const QString own = w.Store().Record(slot).location.Text();
+
+        int answered = 0;
+        WhenShown<THistoryWindow>("HistoryWindow", [&](THistoryWindow *window) {
+            auto *versions = window->findChild<QTreeWidget *>("ListVersions");
+            QCOMPARE(Column(versions, 4),
+                     (QStringList{QStringLiteral("táto"), QStringLiteral("iná")}));
+            QCOMPARE(Column(versions, 5).last(), QDir::toNativeSeparators("/iná/stavba.ccf"));
+            versions->setCurrentItem(versions->topLevelItem(1));
+            auto *restore = window->findChild<QPushButton *>("ButtonRestoreVersion");
+            for (const int answer : {int(TErrorDlg::ResultClosed), int(TErrorDlg::ResultOk)}) {
+                TErrorDlg::SetNextAnswer(answer);
+                QTest::mouseClick(restore, Qt::LeftButton);
+                QVERIFY(TErrorDlg::LastQuestion().has_value());
+                QVERIFY(TErrorDlg::LastQuestion()->lines.join(u' ').contains(
+                    QStringLiteral("inej lokality")));
+                if (answer != TErrorDlg::ResultOk)
+                    QCOMPARE(w.Store().Record(slot).location.Text(), own);
+                ++answered;
+            }
+            window->findChild<QPushButton *>("ButtonClose")->click();
+        });
+        w.Find<QAction>("UnitHistory")->trigger();
+        QCOMPARE(answered, 2);
+        QCOMPARE(w.Store().Record(slot).location.Text(), QStringLiteral("Iná stavba"));
     }
 
     // A site prepared in the office: the write keeps what the unit held before it.

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void readChangeReadGivesTwoVersions();
     void officeSiteWrittenKeepsWhatTheUnitHeld();
     void readJustBeforeWriteIsNotRepeated();
+    void anotherSitesVersionIsRestoredOnlyWhenAsked();
     void historyFailureDoesNotStopTheJob_data();
     void historyFailureDoesNotStopTheJob();
     void backupReadsEveryUnitAndLeavesTheFile();
@@ -156,6 +157,37 @@ void TestCliHistory::readJustBeforeWriteIsNotRepeated()
     QCOMPARE(versions.size(), 2);
     QCOMPARE(versions[0][2], QStringLiteral("Zápis"));
     QCOMPARE(versions[1][2], QStringLiteral("Čítanie"));
+}
+
+void TestCliHistory::anotherSitesVersionIsRestoredOnlyWhenAsked()
+{
+    const auto unit = StartUnit();
+    QVERIFY(unit);
+    unit->Unit().set_max_powers(0, 75);
+    PrepareSite(*unit, 0);
+    QCOMPARE(RunCli(WithHistory({QStringLiteral("read"), path, QStringLiteral("0")})).exitCode, 0);
+    const QList<QStringList> versions = Lines({QStringLiteral("history"), UnitArgument(*unit)});
+    QCOMPARE(versions.size(), 1);
+    QCOMPARE(versions[0].value(5), UnitIdentityText(LoadSite(path)->Record(0)));
+
+    // Another site planned with the same addresses.
+    const QString other = dir->filePath(QStringLiteral("other.ccf"));
+    auto store = StartupStore();
+    PointAt(*store, 0, *unit);
+    store->set_max_powers(0, 300);
+    QVERIFY(SaveSite(*store, other));
+    const QByteArray before = FileBytes(other);
+    const QStringList restore{QStringLiteral("restore"), other, QStringLiteral("0"),
+                              versions[0][0]};
+    const CliRun refused = RunCli(WithHistory(restore));
+    QCOMPARE(refused.exitCode, 2);
+    QVERIFY2(refused.err.contains("inej lokality"), refused.err.constData());
+    QCOMPARE(FileBytes(other), before);
+
+    const CliRun asked =
+        RunCli(WithHistory(QStringList(restore) << QStringLiteral("--other-site")));
+    QCOMPARE(asked.exitCode, 0);
+    QCOMPARE(LoadSite(other)->Record(0).max_powers[0], quint16(75));
 }
 
 void TestCliHistory::historyFailureDoesNotStopTheJob_data()
