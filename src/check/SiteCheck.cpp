@@ -112,7 +112,8 @@ void ConnectionAddressesTwice(const SiteView &site, Findings &findings)
     for (auto unit = site.units.begin(); unit != site.units.end(); ++unit) {
         const ControllerRecord &record = *unit->record;
         for (auto earlier = site.units.begin(); earlier != unit; ++earlier) {
-            if (earlier->record->ip_address.View() == record.ip_address.View() &&
+            if (CanonicalIpText(earlier->record->ip_address.View()) ==
+                    CanonicalIpText(record.ip_address.View()) &&
                 earlier->record->ip_port == record.ip_port) {
                 const auto [one, other] =
                     PairTexts(unit->text, unit->slot, earlier->text, earlier->slot);

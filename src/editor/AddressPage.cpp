@@ -148,19 +148,12 @@ void AddressPage::OnEditLocationExit()
 {
     if (EditLocation->text() == frame.EntryTextValue())
         return; // not changed here: the record keeps its own text
-    if (!frame.SetField(UnitFieldAt(CcfRowOf(u"location")), EditLocation->text())) {
-        EditLocation->setText(frame.EntryTextValue());
-        EditLocation->Refuse();
-    }
+    frame.TakeEditText(UnitFieldAt(CcfRowOf(u"location")), *EditLocation);
 }
 
 void AddressPage::OnEditFieldExit(int index)
 {
     // The field's rule decides, as for the tool; a new own address of the unit moves the other
     // units' references to it along.
-    EntryEdit *edit = FieldEdits[index];
-    if (!frame.SetField(UnitFieldAt(FieldEditPlaces[index].row), edit->text())) {
-        edit->setText(frame.EntryTextValue());
-        edit->Refuse();
-    }
+    frame.TakeEditText(UnitFieldAt(FieldEditPlaces[index].row), *FieldEdits[index]);
 }

@@ -1,11 +1,13 @@
 #include "CtrlDataFrame.h"
 
 #include "AddressPage.h"
+#include "CcfElements.h"
 #include "ControllerListPort.h"
 #include "ControllersConfig.h"
 #include "EntryEdit.h"
 #include "LinkJob.h"
 #include "LoggerPage.h"
+#include "MessageBox.h"
 #include "RTCPage.h"
 #include "RouterPage.h"
 #include "SiteModel.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -167,6 +170,28 @@ bool TCtrlDataFrame::SetFields(const QList<std::pair<const UnitField *, QString>
         assignments.append({store->CurrentIndex(), field->name, value});
     const QScopedValueRollback own(OwnEdit, true);
     return site->SetFields(assignments, AssignedSlots::Any).Ok();
+}
+
+bool TCtrlDataFrame::TakeEditText(const UnitField &field, EntryEdit &edit)
+{
+    const QScopedValueRollback own(OwnEdit, true);
+    const FieldAssignmentResult result =
+        site->SetFields({{store->CurrentIndex(), field.name, edit.text()}}, AssignedSlots::Any);
+    if (result.Ok()) {
+        edit.setText(UnitFieldText(store->CurrentRecord(), field));
+        return true;
+    }
+    edit.setText(EntryTextValue());
+    edit.Refuse();
+    // An address that is none is put back as the page always did; a text the unit cannot keep
+    // (a character outside its code page, pasted) would look refused for no reason.
+    if (CcfUnitElements[field.row].kind == CcfKind::Text) {
+        const QString reason = result.refusal->reason;
+        QTimer::singleShot(0, this, [reason] {
+            ShowErrorMessage(QStringLiteral("Text sa nedá uložiť: %1.").arg(reason));
+        });
+    }
+    return false;
 }
 
 int TCtrlDataFrame::CurrentSlot() const

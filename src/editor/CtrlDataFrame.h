@@ -15,6 +15,7 @@
 class AddressPage;
 class ControllerListPort;
 class EditorPage;
+class EntryEdit;
 class LoggerPage;
 class RTCPage;
 class RouterPage;
@@ -70,6 +71,10 @@ public:
     // with nothing stored, when a value is refused.
     bool SetField(const UnitField &field, const QString &value);
     bool SetFields(const QList<std::pair<const UnitField *, QString>> &values);
+    // Takes the text of a page's edit into `field` as leaving the edit does: stored, the edit
+    // shows it as the record keeps it (an address without leading zeros); refused, the edit gets
+    // back the text it had when it was entered, and the reason why a text was refused is told.
+    bool TakeEditText(const UnitField &field, EntryEdit &edit);
     // Runs an edit of a page on the site, `edit(site, current slot)`: the page shows the edit
     // already, so the site's announcement of it does not fill the page again.
     template <typename Edit> auto PageEdit(Edit edit)

@@ -447,10 +447,7 @@ void RTCPage::OnEditNTPServerExit()
     // A name the user did not change stays as the unit has it, also beyond the typing limit.
     if (EditNTPServer->text() == frame.EntryTextValue())
         return;
-    if (!frame.SetField(UnitFieldAt(CcfRowOf(u"date_time/server_name")), EditNTPServer->text())) {
-        EditNTPServer->setText(frame.EntryTextValue());
-        EditNTPServer->Refuse();
-    }
+    frame.TakeEditText(UnitFieldAt(CcfRowOf(u"date_time/server_name")), *EditNTPServer);
 }
 
 void RTCPage::OnTimeZoneSelect()

@@ -1,6 +1,7 @@
 #include "CcfElements.h"
 #include "CcfNumbers.h"
 #include "ConfigurationFile.h"
+#include "QuotedValue.h"
 #include "ScopedCurrentSlot.h"
 #include "SiteFileContents.h"
 
@@ -386,12 +387,9 @@ bool UnitReader::Store(const Value &value, int row, int tableRow, int item)
     }
     const std::optional<quint32> parsed = value.cut ? std::nullopt : ParseCcfInteger(value.text);
     if (!parsed) {
-        constexpr qsizetype Shown = 40;
-        const QString shown =
-            value.text.size() > Shown ? value.text.left(Shown) + u'…' : value.text;
-        error = QStringLiteral("„%1“ nie je platné celé číslo (prvok %2, riadiaca jednotka v "
+        error = QStringLiteral("%1 nie je platné celé číslo (prvok %2, riadiaca jednotka v "
                                "pozícii %3).")
-                    .arg(shown, MessagePath(row, tableRow, item))
+                    .arg(QuotedValue(value.text), MessagePath(row, tableRow, item))
                     .arg(slot);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "CcfElements.h"
 #include "ControllersConfig.h"
+#include "QuotedValue.h"
 #include "SiteColumns.h"
 
 #include <QHash>
@@ -121,9 +122,9 @@ SiteTableAssignments AssignmentsOfTable(const CsvTable &table)
             return result;
         }
         if (!FindUnitField(name)) {
-            result.error = QStringLiteral("riadok %1: stĺpec „%2“ nie je pole jednotky")
+            result.error = QStringLiteral("riadok %1: stĺpec %2 nie je pole jednotky")
                                .arg(headerLine)
-                               .arg(name);
+                               .arg(QuotedValue(name));
             return result;
         }
         if (header.indexOf(name) != column) {
@@ -157,9 +158,9 @@ SiteTableAssignments AssignmentsOfTable(const CsvTable &table)
         const int slot = slotText.toInt(&number);
         if (!number || slot < 0 || slot >= TControllersConfig::SlotCount ||
             slotText.front() == u'+' || slotText.front() == u'-') {
-            result.error = QStringLiteral("riadok %1: „%2“ nie je pozícia (0 až 63)")
+            result.error = QStringLiteral("riadok %1: %2 nie je pozícia (0 až 63)")
                                .arg(line)
-                               .arg(cells[slotColumn]);
+                               .arg(QuotedValue(cells[slotColumn]));
             return result;
         }
         if (slotLines.contains(slot)) {

@@ -2,9 +2,11 @@
 
 #include "CcfElements.h"
 #include "ControllersConfig.h"
+#include "Cp1250.h"
 #include "FieldLimits.h"
 #include "IpAddressText.h"
 #include "LinkCatalogue.h"
+#include "QuotedValue.h"
 #include "RouteSource.h"
 #include "ScopedCurrentSlot.h"
 #include "TimeZoneText.h"
@@ -219,7 +221,7 @@ std::optional<qint64> DecimalValue(const QString &value, bool signAllowed)
 
 QString Quoted(const QString &value)
 {
-    return QStringLiteral("„%1“").arg(value);
+    return QuotedValue(value);
 }
 
 FieldValueCheck Accepted(const QString &value)
@@ -242,6 +244,12 @@ FieldValueCheck CheckText(const UnitField &field, const QString &value)
                                .arg(Quoted(value)));
         }
     }
+    if (const qsizetype at = FirstNotInCp1250(value); at >= 0) {
+        const qsizetype length = value[at].isHighSurrogate() && at + 1 < value.size() ? 2 : 1;
+        return Refused(QStringLiteral("text %1 obsahuje znak %2, ktorý jednotka neuchová (uchová "
+                                      "len znaky kódovej stránky 1250: latinku strednej Európy)")
+                           .arg(Quoted(value), Quoted(value.mid(at, length))));
+    }
     if (value.size() > limit) {
         return Refused(QStringLiteral("text %1 je dlhší ako %2 znakov, ktoré jednotka uchová")
                            .arg(Quoted(value))
@@ -261,7 +269,7 @@ FieldValueCheck CheckAddress(const QString &value, bool required)
                                       "oddelené bodkami)")
                            .arg(Quoted(value)));
     }
-    return Accepted(value);
+    return Accepted(CanonicalIpText(value));
 }
 
 FieldValueCheck CheckYesNo(const QString &value)

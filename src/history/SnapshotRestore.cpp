@@ -1,6 +1,7 @@
 #include "SnapshotRestore.h"
 
 #include "ControllersConfig.h"
+#include "QuotedValue.h"
 #include "ScopedCurrentSlot.h"
 #include "UnitFields.h"
 #include "UnitRecordCopy.h"
@@ -19,9 +20,10 @@ QString RestoreSnapshot(TControllersConfig &store, int slot, const UnitSnapshot 
         const std::optional<EditorSection> section =
             field ? EditorSectionOf(*field) : std::optional<EditorSection>();
         if (!section || (snapshot.sections & SectionBit(*section)) == 0)
-            return QStringLiteral("pole „%1“ do uložených častí nepatrí").arg(held.name);
+            return QStringLiteral("pole %1 do uložených častí nepatrí").arg(QuotedValue(held.name));
         if (!StoreHeldFieldValue(*scratch, *field, held.value))
-            return QStringLiteral("„%1“ nie je hodnota poľa %2").arg(held.value, held.name);
+            return QStringLiteral("%1 nie je hodnota poľa %2")
+                .arg(QuotedValue(held.value), held.name);
     }
     const ScopedCurrentSlot current(store, slot);
     for (int section = 0; section < EditorSectionCount; ++section) {

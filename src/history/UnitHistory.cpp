@@ -1,6 +1,7 @@
 #include "UnitHistory.h"
 
 #include "HistoryDatabase.h"
+#include "IpAddressText.h"
 #include "UnitFields.h"
 
 #include <QHash>
@@ -82,7 +83,7 @@ void UnitHistory::Private::RecordIn(const UnitSnapshot &snapshot)
     QSqlQuery unitQuery =
         db.Prepared(QStringLiteral("SELECT id, seen_at, seen_sections FROM units "
                                    "WHERE host = ? AND port = ? AND identity = ?"));
-    unitQuery.addBindValue(Stored(snapshot.host));
+    unitQuery.addBindValue(Stored(CanonicalIpText(snapshot.host)));
     unitQuery.addBindValue(int(snapshot.port));
     unitQuery.addBindValue(Stored(snapshot.identity));
     HistoryDatabase::Run(unitQuery);
@@ -96,7 +97,7 @@ void UnitHistory::Private::RecordIn(const UnitSnapshot &snapshot)
     } else {
         QSqlQuery insert = db.Prepared(
             QStringLiteral("INSERT INTO units (host, port, identity) VALUES (?, ?, ?)"));
-        insert.addBindValue(Stored(snapshot.host));
+        insert.addBindValue(Stored(CanonicalIpText(snapshot.host)));
         insert.addBindValue(int(snapshot.port));
         insert.addBindValue(Stored(snapshot.identity));
         HistoryDatabase::Run(insert);
@@ -276,7 +277,7 @@ bool UnitHistory::HoldsCurrent(const QString &host, quint16 port, const QString 
         QSqlQuery query =
             db.Prepared(QStringLiteral("SELECT seen_at, seen_sections FROM units "
                                        "WHERE host = ? AND port = ? AND identity = ?"));
-        query.addBindValue(Stored(host));
+        query.addBindValue(Stored(CanonicalIpText(host)));
         query.addBindValue(int(port));
         query.addBindValue(Stored(identity));
         HistoryDatabase::Run(query);
@@ -310,7 +311,7 @@ QList<HistoryVersion> UnitHistory::Versions(const QString &host, quint16 port, Q
             "v.name, v.firmware, v.site_file, u.identity FROM versions v "
             "JOIN units u ON u.id = v.unit WHERE u.host = ? AND u.port = ? ORDER BY v.id DESC"));
         query.setForwardOnly(true);
-        query.addBindValue(Stored(host));
+        query.addBindValue(Stored(CanonicalIpText(host)));
         query.addBindValue(int(port));
         HistoryDatabase::Run(query);
         while (query.next()) {

@@ -11,6 +11,7 @@
 #include "LinkClient.h"
 #include "LinkJob.h"
 #include "MessageBox.h"
+#include "QuotedValue.h"
 #include "UiFont.h"
 #include "UnitFields.h"
 #include "UnitListModel.h"
@@ -451,7 +452,7 @@ void TControllersFrame::OnEditPortExit()
     const uint value = text.toUInt(&isNumber);
     if (!isNumber) {
         EditPort->Refuse();
-        ShowErrorMessage(QStringLiteral("„%1“ nie je platné číslo portu.").arg(text));
+        ShowErrorMessage(QStringLiteral("%1 nie je platné číslo portu.").arg(QuotedValue(text)));
         return;
     }
     if (UnitPortFromText(text)) {

@@ -61,6 +61,16 @@ QByteArray ToCp1250(QStringView text)
     return bytes;
 }
 
+qsizetype FirstNotInCp1250(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (text[i].isSurrogate() || (unit != u'?' && EncodeUnit(unit) == Cp1250Replacement))
+            return i;
+    }
+    return -1;
+}
+
 QString FromCp1250(const char *bytes, qsizetype count)
 {
     QString text(count, Qt::Uninitialized);

@@ -14,6 +14,9 @@ inline constexpr char Cp1250Replacement = '?';
 // character) becomes "?".
 QByteArray ToCp1250(QStringView text);
 
+// The position of the first character the code page lacks ("?" itself it has), or -1.
+qsizetype FirstNotInCp1250(QStringView text);
+
 // Every byte maps to one UTF-16 code unit. The five bytes the code page leaves undefined map to
 // the control characters of the same value, as Windows converts them.
 QString FromCp1250(const char *bytes, qsizetype count);

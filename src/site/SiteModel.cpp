@@ -1,5 +1,6 @@
 #include "SiteModel.h"
 
+#include "IpAddressText.h"
 #include "LinkJob.h"
 #include "ScopedCurrentSlot.h"
 #include "UnitPort.h"
@@ -128,8 +129,9 @@ bool SiteModel::Delete(int slot)
     return true;
 }
 
-int SiteModel::PlaceUnit(const QString &host, quint16 port)
+int SiteModel::PlaceUnit(const QString &typed, quint16 port)
 {
+    const QString host = CanonicalIpText(typed);
     int slot = store.FindByAddress(host);
     if (slot == TControllersConfig::NotFound)
         slot = store.FirstFreeSlot();

@@ -26,6 +26,13 @@ QString IpTextOfPacked(quint32 packed)
         .arg(packed >> 24);
 }
 
+QString CanonicalIpText(QStringView text)
+{
+    if (text.isEmpty() || !IsValidIpText(text))
+        return text.toString();
+    return IpTextOfPacked(PackedIp(text));
+}
+
 bool IsValidIpText(QStringView text)
 {
     if (text.isEmpty())

@@ -14,3 +14,6 @@ QString IpTextOfPacked(quint32 packed);
 
 // Empty, or exactly four groups of decimal digits with values up to 255, at most 15 characters.
 bool IsValidIpText(QStringView text);
+// A valid address written without leading zeros ("127.0.0.01" is "127.0.0.1"), so that one
+// address is one text to every comparison; any other text as it is.
+QString CanonicalIpText(QStringView text);

@@ -162,6 +162,17 @@ void TestUnitFields::valueIsCheckedAsThePageChecksIt_data()
     ok("text at its length", "server_name", longest, qPrintable(longest));
     no("text too long", "location", longest + u'x', "31 znakov");
     no("text with a line break", "location", QStringLiteral("Hala\nB"), "riadiaci znak");
+    ok("text of the code page", "location", QStringLiteral("Ľubochňa – ôsmy ?"),
+       "Ľubochňa – ôsmy ?");
+    no("text with an emoji", "location", QStringLiteral("Hala \U0001F600"), "„\U0001F600“");
+    no("text in Cyrillic", "server_name", QStringLiteral("сервер"), "kódovej stránky 1250");
+    no("text of invalid UTF-8", "location", QString::fromUtf8("Hala \xC3("), "„\uFFFD“");
+    // The message quotes a long value shortened.
+    no("long value quoted short", "location", QString(5000, u'x') + u'\n',
+       "„xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…“");
+    ok("address with leading zeros", "cu_ip_addr", QStringLiteral("192.168.001.020"),
+       "192.168.1.20");
+    ok("reached at with leading zeros", "ip_address", QStringLiteral("127.0.0.01"), "127.0.0.1");
     ok("address", "mask", QStringLiteral("255.255.0.0"), "255.255.0.0");
     ok("address empty", "dns2", QString(), "");
     no("address with a name", "gateway", QStringLiteral("brana.local"), "nie je platná IP adresa");

@@ -281,8 +281,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::newRow("ordinary") << "192.168.1.10"
                                   << "192.168.1.10";
-        QTest::newRow("leading zeros as typed") << "001.002.003.004"
-                                                << "001.002.003.004";
+        // One address is one text to the check, the history and the map.
+        QTest::newRow("leading zeros") << "001.002.003.004"
+                                       << "1.2.3.4";
         QTest::newRow("15 characters") << "255.255.255.255"
                                        << "255.255.255.255";
         QTest::newRow("empty clears") << ""

@@ -4,6 +4,7 @@
 // with an edit is tested without a line here.
 
 #include "CtrlDataFrame.h"
+#include "ErrorDlg.h"
 #include "UnitFields.h"
 #include "WindowDriver.h"
 
@@ -30,6 +31,8 @@ const QStringList Candidates = {
     QStringLiteral(""),
     QStringLiteral("ntp.lumivar.sk"),
     QStringLiteral("Sklad Žilina"),
+    QStringLiteral("Sklad \U0001F600"),
+    QStringLiteral("Склад"),
 };
 
 } // namespace
@@ -69,14 +72,23 @@ void TestPageFieldRules::pageStoresWhatTheToolAccepts()
             const QString typed = edit->text();
             const ControllerRecord before = w.Site().Record(1);
             const FieldValueCheck tool = CheckUnitFieldValue(before, field, typed);
+            TErrorDlg::SetDefaultAnswer(TErrorDlg::ResultOk);
             w.Leave(edit);
+            QCoreApplication::processEvents(); // a refusal's reason comes once the focus moved
             const QString stored = UnitFieldText(w.Site().Record(1), field);
             const QString context = QStringLiteral("%1 = „%2“").arg(field.name, typed);
-            if (tool.ok)
+            if (tool.ok) {
                 QVERIFY2(stored == tool.value, qPrintable(context + u" not stored as the tool"));
-            else
+            } else {
                 QVERIFY2(stored == UnitFieldText(before, field),
                          qPrintable(context + u" stored, the tool refuses it"));
+            }
+            // A text the unit cannot keep is refused with the reason, not only put back.
+            if (!tool.ok && tool.reason.contains(QStringLiteral("1250"))) {
+                QVERIFY2(TErrorDlg::LastQuestion() &&
+                             TErrorDlg::LastQuestion()->lines.join(u' ').contains(tool.reason),
+                         qPrintable(context + u" refused without its reason"));
+            }
         }
     }
     // The addresses, the name, the NTP server, the year and the 64 powers.

@@ -149,6 +149,7 @@ private Q_SLOTS:
     void fileClosedElsewhereInProcessLosesNothing();
     void sitesWithTheSameAddressesKeepApart();
     void historyOfEarlierProgramIsTakenOver();
+    void addressWithLeadingZerosIsTheSameUnit();
     void historyStartsAgainInsteadOfStayingOff_data();
     void historyStartsAgainInsteadOfStayingOff();
     void readOnlyOnceIsWrittenAgain();
@@ -424,6 +425,21 @@ void TestUnitHistory::sitesWithTheSameAddressesKeepApart()
     QVERIFY(versions[1].IsOf(UnitIdentityText(office->Record(0))));
     QCOMPARE(history.Version(versions[1].id)->identity, UnitIdentityText(office->Record(0)));
     QVERIFY(history.HoldsCurrent(Host, Port, UnitIdentityText(office->Record(0)), AllSections));
+}
+
+void TestUnitHistory::addressWithLeadingZerosIsTheSameUnit()
+{
+    UnitHistory history(Path(QStringLiteral("zeros.sqlite")));
+    auto store = UnitStore();
+    const QString identity = UnitIdentityText(store->Record(0));
+    QVERIFY(
+        history
+            .Record(Snapshot(*store, AllSections, SnapshotKind::Read, QStringLiteral("10.0.0.05")))
+            .recorded);
+    QVERIFY(history.Record(Snapshot(*store)).recorded); // the same: no new version
+    QCOMPARE(history.Versions(Host, Port).size(), 1);
+    QCOMPARE(history.Versions(QStringLiteral("010.000.000.005"), Port).size(), 1);
+    QVERIFY(history.HoldsCurrent(QStringLiteral("10.0.0.005"), Port, identity, AllSections));
 }
 
 void TestUnitHistory::historyOfEarlierProgramIsTakenOver()

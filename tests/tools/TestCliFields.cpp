@@ -96,6 +96,8 @@ void TestCliFields::setChangesTheFieldInEachSlot_data()
     row("zone UTC+2:00", "0", "time_zone=UTC+2:00", {"0\ttime_zone\t-60\t-120"});
     row("zone UTC - 2:30", "0", "time_zone=UTC - 2:30", {"0\ttime_zone\t-60\t150"});
     row("zone stored", "0", "time_zone=-120", {"0\ttime_zone\t-60\t-120"});
+    row("address with leading zeros", "1", "mask=255.255.000.00",
+        {"1\tmask\t255.255.255.0\t255.255.0.0"});
 }
 
 void TestCliFields::setChangesTheFieldInEachSlot()
@@ -132,6 +134,7 @@ void TestCliFields::refusedSetChangesNothing_data()
     row("last slot refused", {"all", "dlt_end.month=13"}, "pozícia 0, pole dlt_end.month");
     row("power above 65535", {"1", "max_powers[3]=65536"}, "max_powers[3]");
     row("text too long", {"0", "location=" + QString(32, u'x')}, "location");
+    row("text outside the code page", {"0", "location=Hala \U0001F600"}, "kódovej stránky 1250");
     row("firmware version", {"0", "version_major=9"}, "version_major");
     row("unknown field", {"0", "colour=red"}, "colour");
     row("not an assignment", {"0", "location"}, "location");
@@ -295,6 +298,11 @@ void TestCliFields::refusedCellChangesNothing_data()
     QTest::newRow("slot not a number") << 0 << "slot"
                                        << "prvá"
                                        << "prvá";
+    QTest::newRow("text in Cyrillic") << 1 << "location"
+                                      << "Склад"
+                                      << "kódovej stránky 1250";
+    QTest::newRow("value of a megabyte")
+        << 1 << "location" << QString(1 << 20, u'x') << "xxxxxxxx…“";
 }
 
 void TestCliFields::refusedCellChangesNothing()
@@ -319,6 +327,8 @@ void TestCliFields::refusedCellChangesNothing()
     QCOMPARE(run.ErrorLines().size(), 1);
     QVERIFY2(run.ErrorLines()[0].contains(QStringLiteral("site.csv")), run.err.constData());
     QVERIFY2(run.ErrorLines()[0].contains(named), run.err.constData());
+    // Whatever the value, the message stays a line to read.
+    QVERIFY2(run.err.size() < 400, run.err.left(400).constData());
     QCOMPARE(FileBytes(site), before);
 }
 

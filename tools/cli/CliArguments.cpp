@@ -1,7 +1,9 @@
 #include "CliArguments.h"
 
 #include "ControllersConfig.h"
+#include "IpAddressText.h"
 #include "LinkJob.h"
+#include "QuotedValue.h"
 #include "UnitBatch.h"
 #include "UnitFields.h"
 #include "UnitPort.h"
@@ -58,7 +60,7 @@ QString TakeVersionId(CliRequest &request, const QString &value)
 {
     quint32 id = 0;
     if (!DecimalNumber(value, std::numeric_limits<qint32>::max(), id) || id == 0)
-        return QStringLiteral("„%1“ nie je číslo verzie z histórie").arg(value);
+        return QStringLiteral("%1 nie je číslo verzie z histórie").arg(QuotedValue(value));
     request.shown << qint64(id);
     return QString();
 }
@@ -68,19 +70,20 @@ constexpr std::array<OptionSpec, 15> Options = {{
      [](CliRequest &request, const QString &value) {
          // An empty text passes the address check but names no unit.
          if (value.isEmpty() || !TControllersConfig::IsValidIpText(value)) {
-             return QStringLiteral("„%1“ nie je platná IP adresa (štyri čísla 0 až 255 "
+             return QStringLiteral("%1 nie je platná IP adresa (štyri čísla 0 až 255 "
                                    "oddelené bodkami)")
-                 .arg(value);
+                 .arg(QuotedValue(value));
          }
          request.hasHost = true;
-         request.host = value;
+         request.host = CanonicalIpText(value);
          return QString();
      }},
     {CliOptionPort, u"--port", true,
      [](CliRequest &request, const QString &value) {
          const std::optional<quint16> port = UnitPortFromText(value);
          if (!port)
-             return QStringLiteral("„%1“ nie je platný port (číslo 1 až 65535)").arg(value);
+             return QStringLiteral("%1 nie je platný port (číslo 1 až 65535)")
+                 .arg(QuotedValue(value));
          request.hasPort = true;
          request.port = *port;
          return QString();
@@ -102,8 +105,8 @@ constexpr std::array<OptionSpec, 15> Options = {{
      [](CliRequest &request, const QString &value) {
          quint32 jobs = 0;
          if (!DecimalNumber(value, MaxBatchParallel, jobs) || jobs == 0) {
-             return QStringLiteral("„%1“ nie je platný počet jednotiek naraz (číslo 1 až %2)")
-                 .arg(value)
+             return QStringLiteral("%1 nie je platný počet jednotiek naraz (číslo 1 až %2)")
+                 .arg(QuotedValue(value))
                  .arg(MaxBatchParallel);
          }
          request.hasJobs = true;
@@ -211,7 +214,7 @@ public:
                 request.command = &command;
         }
         if (!request.command)
-            return Fail(QStringLiteral("neznámy príkaz „%1“").arg(first));
+            return Fail(QStringLiteral("neznámy príkaz %1").arg(QuotedValue(first)));
 
         QStringList positional;
         for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -234,8 +237,8 @@ public:
             }
             const OptionSpec *option = KnownOption(*request.command, argument);
             if (!option) {
-                return Fail(QStringLiteral("príkaz %1 nepozná voľbu „%2“")
-                                .arg(request.command->name, argument));
+                return Fail(QStringLiteral("príkaz %1 nepozná voľbu %2")
+                                .arg(request.command->name, QuotedValue(argument)));
             }
             if (option->takesValue && !hasValue) {
                 if (++i >= arguments.size())
@@ -284,8 +287,8 @@ private:
             return;
         }
         if (values.size() > count && !rest) {
-            Fail(QStringLiteral("nadbytočný argument „%1“; použitie: lumivar-cli %2")
-                     .arg(values[count], usage));
+            Fail(QStringLiteral("nadbytočný argument %1; použitie: lumivar-cli %2")
+                     .arg(QuotedValue(values[count]), usage));
             return;
         }
         for (qsizetype i = 0; i < values.size(); ++i) {
@@ -320,9 +323,9 @@ private:
                     std::find_if(SectionNames.begin(), SectionNames.end(),
                                  [&name](const SectionName &s) { return name == s.name; });
                 if (known == SectionNames.end()) {
-                    Fail(QStringLiteral("neznáma časť „%1“; časti sú addresses, routing, clock "
+                    Fail(QStringLiteral("neznáma časť %1; časti sú addresses, routing, clock "
                                         "a logger")
-                             .arg(name));
+                             .arg(QuotedValue(name)));
                     return false;
                 }
                 if (!request.writeJobs.contains(known->job))
@@ -340,7 +343,7 @@ private:
         case CliArgument::Assignments: {
             const qsizetype equals = value.indexOf(u'=');
             if (equals <= 0) {
-                Fail(QStringLiteral("„%1“ nie je priradenie POLE=HODNOTA").arg(value));
+                Fail(QStringLiteral("%1 nie je priradenie POLE=HODNOTA").arg(QuotedValue(value)));
                 return false;
             }
             if (!Field(value.left(equals)))
@@ -371,20 +374,20 @@ private:
         const qsizetype colon = text.indexOf(u':');
         const QString address = colon < 0 ? text : text.left(colon);
         if (address.isEmpty() || !TControllersConfig::IsValidIpText(address)) {
-            Fail(QStringLiteral("„%1“ nie je IP adresa jednotky s portom alebo bez neho "
+            Fail(QStringLiteral("%1 nie je IP adresa jednotky s portom alebo bez neho "
                                 "(napr. 192.168.1.10:50000)")
-                     .arg(text));
+                     .arg(QuotedValue(text)));
             return false;
         }
         std::optional<quint16> port = DefaultUnitPort;
         if (colon >= 0)
             port = UnitPortFromText(QStringView(text).mid(colon + 1));
         if (!port) {
-            Fail(QStringLiteral("„%1“ nie je platný port (číslo 1 až 65535)")
-                     .arg(text.mid(colon + 1)));
+            Fail(QStringLiteral("%1 nie je platný port (číslo 1 až 65535)")
+                     .arg(QuotedValue(text.mid(colon + 1))));
             return false;
         }
-        request.host = address;
+        request.host = CanonicalIpText(address);
         request.port = *port;
         return true;
     }
@@ -392,7 +395,7 @@ private:
     bool Field(const QString &name)
     {
         if (!FindUnitField(name)) {
-            Fail(QStringLiteral("neznáme pole „%1“").arg(name));
+            Fail(QStringLiteral("neznáme pole %1").arg(QuotedValue(name)));
             return false;
         }
         request.fields << name;
@@ -408,9 +411,9 @@ private:
         for (const QString &part : text.split(u',')) {
             quint32 slot = 0;
             if (!DecimalNumber(part, TControllersConfig::SlotCount - 1, slot)) {
-                Fail(QStringLiteral("„%1“ nie je pozícia ani zoznam pozícií (0 až 63, oddelené "
+                Fail(QStringLiteral("%1 nie je pozícia ani zoznam pozícií (0 až 63, oddelené "
                                     "čiarkami, alebo all)")
-                         .arg(text));
+                         .arg(QuotedValue(text)));
                 return false;
             }
             if (!request.slots.contains(int(slot)))
@@ -425,14 +428,14 @@ private:
     {
         const std::optional<ScanRange> range = ParseScanRange(text);
         if (!range) {
-            Fail(QStringLiteral("„%1“ nie je rozsah adries (OD alebo OD-DO, IP adresy ako "
+            Fail(QStringLiteral("%1 nie je rozsah adries (OD alebo OD-DO, IP adresy ako "
                                 "192.168.1.10, OD nie je za DO)")
-                     .arg(text));
+                     .arg(QuotedValue(text)));
             return false;
         }
         if (range->Count() > MaxScanAddresses) {
-            Fail(QStringLiteral("rozsah „%1“ má %2 adries, naraz sa dá prehľadať najviac %3")
-                     .arg(text)
+            Fail(QStringLiteral("rozsah %1 má %2 adries, naraz sa dá prehľadať najviac %3")
+                     .arg(QuotedValue(text))
                      .arg(range->Count())
                      .arg(MaxScanAddresses));
             return false;
@@ -446,8 +449,10 @@ private:
     {
         quint32 slot = 0;
         if (!DecimalNumber(text, TControllersConfig::SlotCount - 1, slot)) {
-            Fail(allAllowed ? QStringLiteral("„%1“ nie je pozícia (0 až 63 alebo all)").arg(text)
-                            : QStringLiteral("„%1“ nie je pozícia (0 až 63)").arg(text));
+            Fail(
+                allAllowed
+                    ? QStringLiteral("%1 nie je pozícia (0 až 63 alebo all)").arg(QuotedValue(text))
+                    : QStringLiteral("%1 nie je pozícia (0 až 63)").arg(QuotedValue(text)));
             return false;
         }
         request.slot = int(slot);
