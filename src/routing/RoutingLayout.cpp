@@ -93,6 +93,10 @@ RoutingLayout LayOutRoutingGraph(const RoutingGraph &graph, const QList<QSizeF> 
             }
             if (const textlabel_t *label = ED_label(edge))
                 arrow.label = at(label->pos);
+            else if (const textlabel_t *outside = ED_xlabel(edge); outside && outside->set)
+                arrow.label = at(outside->pos);
+            else if (!arrow.curve.isEmpty())
+                arrow.label = arrow.curve[arrow.curve.size() / 2];
         }
     }
     layout.ok = true;
