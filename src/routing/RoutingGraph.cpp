@@ -5,6 +5,11 @@
 #include "RouteLineText.h"
 
 #include <QHash>
+#include <QQueue>
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
 
 QStringList RoutingNode::Lines() const
 {
@@ -63,6 +68,79 @@ RoutingGraph BuildRoutingGraph(const TControllersConfig &store)
     return graph;
 }
 
+namespace {
+
+// How many arrows each node is from a unit that no unit sends to, or from the first unit in node
+// order that none of those reaches.
+QList<int> Hops(const RoutingGraph &graph, const QList<QList<int>> &sendsTo)
+{
+    const qsizetype count = graph.nodes.size();
+    QList<bool> sentTo(count, false);
+    for (const RoutingArrow &arrow : graph.arrows)
+        sentTo[arrow.to] = true;
+    QList<int> hops(count, -1);
+    QQueue<int> next;
+    const auto reach = [&] {
+        while (!next.isEmpty()) {
+            const int node = next.dequeue();
+            for (const int to : sendsTo[node]) {
+                if (hops[to] < 0) {
+                    hops[to] = hops[node] + 1;
+                    next.enqueue(to);
+                }
+            }
+        }
+    };
+    for (int node = 0; node < count; ++node) {
+        if (!sentTo[node]) {
+            hops[node] = 0;
+            next.enqueue(node);
+        }
+    }
+    reach();
+    for (int node = 0; node < count; ++node) {
+        if (hops[node] < 0) {
+            hops[node] = 0;
+            next.enqueue(node);
+            reach();
+        }
+    }
+    return hops;
+}
+
+} // namespace
+
+QList<int> RoutingRows(const RoutingGraph &graph)
+{
+    const qsizetype count = graph.nodes.size();
+    QList<QList<int>> sendsTo(count);
+    QList<QList<int>> sentFrom(count);
+    for (const RoutingArrow &arrow : graph.arrows) {
+        sendsTo[arrow.from] << arrow.to;
+        sentFrom[arrow.to] << arrow.from;
+    }
+    const QList<int> hops = Hops(graph, sendsTo);
+    QList<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&hops](int a, int b) { return hops[a] < hops[b]; });
+    QList<int> place(count);
+    for (int p = 0; p < count; ++p)
+        place[order[p]] = p;
+
+    QList<int> rows(count, 0);
+    for (const int node : order) {
+        for (const int from : sentFrom[node]) {
+            if (place[from] < place[node])
+                rows[node] = std::max(rows[node], rows[from] + 1);
+        }
+    }
+    qsizetype crossings = 0;
+    for (const RoutingArrow &arrow : graph.arrows)
+        crossings += std::abs(rows[arrow.to] - rows[arrow.from]);
+    return crossings <= RoutingRowCrossingLimit ? rows : hops;
+}
+
 QString RoutingNodeId(const RoutingNode &node)
 {
     if (!node.IsUnknown())
@@ -107,13 +185,18 @@ QString RoutingGraphDot(const RoutingGraph &graph)
             dot += QStringLiteral(", color=red, fontcolor=red");
         dot += QStringLiteral("];\n");
     }
+    const QList<int> rows = RoutingRows(graph);
     for (qsizetype a = 0; a < graph.arrows.size(); ++a) {
         const RoutingArrow &arrow = graph.arrows[a];
+        const bool down = rows[arrow.to] > rows[arrow.from];
         dot +=
-            QStringLiteral("  %1 -> %2 [id=\"a%3\", label=\"%4\"")
+            QStringLiteral("  %1 -> %2 [id=\"a%3\", %4=\"%5\"")
                 .arg(RoutingNodeId(graph.nodes[arrow.from]), RoutingNodeId(graph.nodes[arrow.to]))
                 .arg(a)
+                .arg(down ? QStringLiteral("label") : QStringLiteral("xlabel"))
                 .arg(arrow.sources.size());
+        if (!down)
+            dot += QStringLiteral(", constraint=false");
         if (!arrow.sources.isEmpty())
             dot += QStringLiteral(", tooltip=") + Quoted(arrow.sources.join(QStringLiteral(", ")));
         else

@@ -6,6 +6,7 @@
 #include <graphviz/gvc.h>
 #include <graphviz/gvplugin.h>
 #include <memory>
+#include <mutex>
 
 // The "dot" layout engine, linked in as Graphviz's own programs have it built in, so that the
 // layout needs neither the plugin configuration that `dot -c` writes nor a search for plugins at
@@ -20,6 +21,10 @@ const lt_symlist_t BuiltInPlugins[] = {
 };
 
 constexpr double PointsPerInch = 72;
+
+// Graphviz keeps the layout's state in globals (the network simplex's tree, the ranks being
+// ordered, error handlers): one layout at a time in the process, whichever thread asks.
+std::mutex GraphvizInUse;
 
 struct ContextDeleter
 {
@@ -36,6 +41,7 @@ QByteArray Utf8(const QString &text)
 RoutingLayout LayOutRoutingGraph(const RoutingGraph &graph, const QList<QSizeF> &nodeSizes)
 {
     RoutingLayout layout;
+    const std::lock_guard<std::mutex> graphviz(GraphvizInUse);
     // Without demand loading Graphviz reads no configuration and loads only the built-ins.
     const std::unique_ptr<GVC_t, ContextDeleter> context(gvContextPlugins(BuiltInPlugins, 0));
     if (!context)
@@ -93,6 +99,10 @@ RoutingLayout LayOutRoutingGraph(const RoutingGraph &graph, const QList<QSizeF> 
             }
             if (const textlabel_t *label = ED_label(edge))
                 arrow.label = at(label->pos);
+            else if (const textlabel_t *outside = ED_xlabel(edge); outside && outside->set)
+                arrow.label = at(outside->pos);
+            else if (!arrow.curve.isEmpty())
+                arrow.label = arrow.curve[arrow.curve.size() / 2];
         }
     }
     layout.ok = true;

@@ -26,7 +26,7 @@ struct RoutingLayout
     QList<Arrow> arrows; // one per arrow of the graph
 };
 
-// Lays the graph out with Graphviz's "dot" engine. `nodeSizes`, one per node, are the least
-// sizes of the boxes (what their text needs in the font they are drawn with); without them
-// Graphviz estimates the sizes itself.
+// Lays the graph out with Graphviz's "dot" engine, on the calling thread; calls from several
+// threads take turns. `nodeSizes`, one per node, are the least sizes of the boxes (what their
+// text needs in the font they are drawn with); without them Graphviz estimates the sizes itself.
 RoutingLayout LayOutRoutingGraph(const RoutingGraph &graph, const QList<QSizeF> &nodeSizes = {});

@@ -4,6 +4,7 @@
 #include "ErrorDlg.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
+#include "RoutingLayoutWorker.h"
 #include "RoutingMapDrawing.h"
 #include "RoutingMapExport.h"
 #include "RoutingMapItem.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,7 +27,8 @@ constexpr qreal ZoomStep = 1.25;
 } // namespace
 
 RoutingMapWindow::RoutingMapWindow(SiteModel &site, QWidget *parent)
-    : QWidget(parent, DialogWindowFlags), site(site), scene(new QGraphicsScene(this)),
+    : QWidget(parent, DialogWindowFlags), site(site), layouts(new RoutingLayoutWorker(this)),
+      LabelMapMessage(new QLabel(this)), scene(new QGraphicsScene(this)),
       ViewRoutingMap(new RoutingMapView(this)),
       ButtonZoomIn(new QPushButton(QStringLiteral("+"), this)),
       ButtonZoomOut(new QPushButton(QStringLiteral("−"), this)),
@@ -37,6 +40,9 @@ RoutingMapWindow::RoutingMapWindow(SiteModel &site, QWidget *parent)
     setFont(UiFont());
     resize(760, 560);
 
+    LabelMapMessage->setObjectName(QStringLiteral("LabelMapMessage"));
+    LabelMapMessage->setWordWrap(true);
+    LabelMapMessage->hide();
     ViewRoutingMap->setObjectName(QStringLiteral("ViewRoutingMap"));
     ViewRoutingMap->setAccessibleName(QStringLiteral("Mapa smerovania"));
     ViewRoutingMap->setScene(scene);
@@ -58,6 +64,7 @@ RoutingMapWindow::RoutingMapWindow(SiteModel &site, QWidget *parent)
     buttons->addWidget(ButtonExportMap);
     buttons->addWidget(ButtonCloseMap);
     auto *layoutBox = new QVBoxLayout(this);
+    layoutBox->addWidget(LabelMapMessage);
     layoutBox->addWidget(ViewRoutingMap);
     layoutBox->addLayout(buttons);
 
@@ -70,6 +77,8 @@ RoutingMapWindow::RoutingMapWindow(SiteModel &site, QWidget *parent)
         if (node < graph.nodes.size() && !graph.nodes[node].IsUnknown())
             Q_EMIT UnitChosen(graph.nodes[node].slot);
     });
+    connect(layouts, &RoutingLayoutWorker::LaidOut, this, &RoutingMapWindow::ShowMap);
+    connect(layouts, &RoutingLayoutWorker::GivenUp, this, &RoutingMapWindow::OnLayoutGivenUp);
     connect(&site, &SiteModel::SiteChanged, this, &RoutingMapWindow::Follow);
     connect(&site, &SiteModel::SlotChanged, this, &RoutingMapWindow::Follow);
 }
@@ -90,12 +99,17 @@ void RoutingMapWindow::Follow()
     if (!isVisible())
         return;
     RoutingGraph now = BuildRoutingGraph(site.Store());
-    if (shown && now == graph)
+    if (wanted && now == *wanted)
         return;
-    graph = std::move(now);
-    layout = LayOutRoutingMap(graph);
-    shown = true;
+    wanted = std::move(now);
+    layouts->Want(*wanted, RoutingNodeSizes(*wanted));
+}
 
+void RoutingMapWindow::ShowMap(const RoutingGraph &laidOut, const RoutingLayout &placed)
+{
+    graph = laidOut;
+    layout = placed;
+    LabelMapMessage->hide();
     scene->clear();
     if (!layout.ok)
         return;
@@ -105,6 +119,16 @@ void RoutingMapWindow::Follow()
         scene->addItem(new RoutingMapItem(graph, graph.arrows[a], layout.arrows[a]));
     scene->setSceneRect(
         QRectF(QPointF(-RoutingMapMargin, -RoutingMapMargin), RoutingMapSize(layout)));
+}
+
+void RoutingMapWindow::OnLayoutGivenUp()
+{
+    // The map shown stays; the next change of the site is laid out again.
+    LabelMapMessage->setText(
+        layout.ok ? QStringLiteral("Rozloženie mapy trvá príliš dlho; zobrazuje sa predchádzajúca "
+                                   "mapa, ktorá už nemusí zodpovedať lokalite.")
+                  : QStringLiteral("Rozloženie mapy trvá príliš dlho; mapu nemožno zobraziť."));
+    LabelMapMessage->show();
 }
 
 void RoutingMapWindow::OnButtonExportClick()

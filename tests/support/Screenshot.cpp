@@ -3,6 +3,7 @@
 #include "BatchWindow.h"
 #include "CompareWindow.h"
 #include "ControllersConfig.h"
+#include "RoutingMapView.h"
 #include "RoutingMapWindow.h"
 #include "ScratchHistory.h"
 #include "SiteCheckWindow.h"
@@ -168,8 +169,11 @@ int main(int argc, char **argv)
         check->close();
     }
     window.Find<QAction>("RoutingMap")->trigger();
-    if (QWidget *map = window.Form().RoutingMap()) {
+    if (RoutingMapWindow *map = window.Form().RoutingMap()) {
         map->resize(1000, 560);
+        // Laid out beside the window.
+        if (!QTest::qWaitFor([map] { return !map->View()->items().isEmpty(); }, 10000))
+            return 1;
         QTest::qWait(300);
         if (!save(map, "routing-map"))
             return 1;
