@@ -48,7 +48,7 @@ void SiteFileCommands::SetEnabled(bool enabled)
     recent->setEnabled(enabled && !recent->isEmpty());
 }
 
-bool SiteFileCommands::KeepUnsavedChanges()
+bool SiteFileCommands::KeepUnsavedChanges(const QString &opening)
 {
     if (!EntryEdit::CommitFocusedEdit())
         return false;
@@ -61,6 +61,11 @@ bool SiteFileCommands::KeepUnsavedChanges()
         TErrorDlg dialog(window);
         dialog.SetMode(TErrorDlg::ModeYesNo);
         dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
+        // A file handed over by another start may come long after the user chose it.
+        if (!opening.isEmpty()) {
+            dialog.AddLine(QStringLiteral("Potom sa otvorí súbor „%1“.")
+                               .arg(QDir::toNativeSeparators(opening)));
+        }
         answer = dialog.ShowModal();
     }
     if (answer == TErrorDlg::ResultClosed)
@@ -94,7 +99,7 @@ bool SiteFileCommands::OpenFile(const QString &path)
         waitingFile = path;
         return false;
     }
-    if (!KeepUnsavedChanges())
+    if (!KeepUnsavedChanges(path))
         return false;
     return ReadFile(path);
 }

@@ -34,12 +34,13 @@ public:
     ~SiteFileCommands() override;
 
     // Opens a configuration file as "Otvoriť" does after its dialog, asking about unsaved
-    // changes first; true when the file was read. While a dialog works on the site the file
-    // waits until it closes; while a job runs it is refused.
+    // changes first (the question names the file); true when the file was read. While a dialog
+    // works on the site the file waits until it closes; while a job runs it is refused.
     bool OpenFile(const QString &path);
     // Takes the edit in hand and asks about unsaved changes before they would be lost; false
-    // when the command must not go on (a refused edit, a cancelled or failed save).
-    bool KeepUnsavedChanges();
+    // when the command must not go on (a refused edit, a cancelled or failed save). `opening`
+    // is the file that an answer goes on to open, which the question names.
+    bool KeepUnsavedChanges(const QString &opening = QString());
     // Whether a file from outside opens at once, with its questions over no other dialog: no
     // dialog is open or holds the site, no job runs and no other file waits.
     bool CanOpenNow() const;

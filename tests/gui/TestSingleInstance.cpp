@@ -10,6 +10,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -523,6 +524,102 @@ private Q_SLOTS:
         QTRY_COMPARE(activations.count(), 1);
         QVERIFY(activation.Confirmed());
         QVERIFY(!file.Confirmed());
+    }
+
+    // A.ccf with unsaved changes; B.ccf and then C.ccf are handed over. One question is open at a
+    // time, it names the file its answer opens, and the answer does what it says; C.ccf waits
+    // for it and is opened after B.ccf, unless its later start gave up meanwhile.
+    void handOversAskOneAtATimeAboutTheirOwnFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cGivesUp");
+        // The files the questions name, in turn, and the files opened after A.ccf.
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<bool>("saved");
+        const int yes = TErrorDlg::ResultOk;
+        QTest::newRow("yes") << yes << false << QStringList{"B.ccf"}
+                             << QStringList{"B.ccf", "C.ccf"} << true;
+        QTest::newRow("no") << int(TErrorDlg::ResultCancel) << false << QStringList{"B.ccf"}
+                            << QStringList{"B.ccf", "C.ccf"} << false;
+        QTest::newRow("closed: C asks again, yes")
+            << int(TErrorDlg::ResultClosed) << false << QStringList{"B.ccf", "C.ccf"}
+            << QStringList{"C.ccf"} << true;
+        QTest::newRow("yes, C given up meanwhile")
+            << yes << true << QStringList{"B.ccf"} << QStringList{"B.ccf"} << true;
+    }
+    void handOversAskOneAtATimeAboutTheirOwnFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, cGivesUp);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, opened);
+        QFETCH(bool, saved);
+        RunningCopy first;
+        QVERIFY(first.Start());
+        const QString a = first.Site("A.ccf");
+        const QString b = first.Site("B.ccf");
+        const QString c = first.Site("C.ccf");
+        QVERIFY(first.w.Form().OpenFile(a));
+        first.w.Type("EditLocation", QStringLiteral("Upravená hala"));
+        TErrorDlg::SetDefaultAnswer(std::nullopt);
+
+        // What the questions showed, checked once they are answered: a question left open would
+        // hold up the rest of the case.
+        QStringList questions;
+        int mostAtOnce = 0;
+        const auto answerQuestion = [&](TErrorDlg *question, int result) {
+            questions
+                << question->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+            mostAtOnce = std::max(mostAtOnce, ShownBoxes());
+            if (result == TErrorDlg::ResultClosed) {
+                QTest::keyClick(question, Qt::Key_Escape);
+                return;
+            }
+            question
+                ->findChild<QPushButton *>(result == TErrorDlg::ResultOk
+                                               ? QStringLiteral("ButtonContinue")
+                                               : QStringLiteral("ButtonCancel"))
+                ->click();
+        };
+        std::unique_ptr<LaterStart> laterC;
+        bool cWaited = false;
+        WhenShown<TErrorDlg>("ErrorDlg", [&](TErrorDlg *question) {
+            // C.ccf comes while the question about B.ccf is open.
+            laterC = std::make_unique<LaterStart>(
+                first.user, c, cGivesUp ? std::optional(QByteArray("wait\n")) : std::nullopt);
+            cWaited = QTest::qWaitFor([&] { return laterC->Told("wait\n"); }, 5000);
+            if (asked.size() > 1) {
+                WhenShown<TErrorDlg>("ErrorDlg", [&](TErrorDlg *next) {
+                    answerQuestion(next, TErrorDlg::ResultOk);
+                });
+            }
+            answerQuestion(question, answer);
+        });
+        const LaterStart laterB(first.user, b);
+        QTRY_COMPARE(QFileInfo(first.w.Form().CurrentFileName()).fileName(), opened.constLast());
+        // A later hand-over comes after whatever was still to come of those.
+        const QString d = first.Site("D.ccf");
+        const LaterStart laterD(first.user, d);
+        QTRY_COMPARE(first.w.Form().CurrentFileName(), d);
+
+        QVERIFY(cWaited);
+        QCOMPARE(mostAtOnce, 1);
+        QCOMPARE(questions.size(), asked.size());
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            const QString file = QDir::toNativeSeparators(asked.at(i) == u"B.ccf" ? b : c);
+            QCOMPARE(questions.at(i), QStringLiteral("Konfigurácia nie je uložená. Uložiť?\n"
+                                                     "Potom sa otvorí súbor „%1“.")
+                                          .arg(file));
+        }
+        QStringList expected{QStringLiteral("D.ccf")};
+        for (auto file = opened.crbegin(); file != opened.crend(); ++file)
+            expected << *file;
+        expected << QStringLiteral("A.ccf");
+        QCOMPARE(RunningCopy::Opened(), expected);
+        QFile saving(a);
+        QVERIFY(saving.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(saving.readAll()).contains(u"Upravená hala"), saved);
     }
 
     // Files that cannot be read, handed over one after another: each failure is told in a box of
