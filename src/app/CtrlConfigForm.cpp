@@ -16,6 +16,7 @@
 #include "ReportDrawing.h"
 #include "ScanDialog.h"
 #include "SharedSettingsDialog.h"
+#include "SingleInstance.h"
 #include "SiteCheck.h"
 #include "SiteFileCommands.h"
 #include "SiteHistory.h"
@@ -403,6 +404,22 @@ void TCtrlConfigForm::dropEvent(QDropEvent *event)
 bool TCtrlConfigForm::OpenFile(const QString &path)
 {
     return fileCommands->OpenFile(path);
+}
+
+void TCtrlConfigForm::ServeLaterStarts(SingleInstance &instance)
+{
+    instance.SetOpenCheck(
+        [commands = QPointer(fileCommands)] { return commands && commands->CanOpenNow(); });
+    connect(fileCommands, &SiteFileCommands::MayOpenNow, &instance, &SingleInstance::ServeWaiting);
+    connect(&instance, &SingleInstance::ActivationRequested, this, [this] {
+        qInfo("Aktivované ďalším spustením programu");
+        Activate();
+    });
+    // Direct: the next file handed over waits until this one is open or refused.
+    connect(&instance, &SingleInstance::OpenRequested, this, [this](const QString &path) {
+        if (OpenFile(path))
+            qInfo("Otvorený súbor %s", qUtf8Printable(path));
+    });
 }
 
 void TCtrlConfigForm::OnMenuFileExitCick()

@@ -17,6 +17,7 @@ class QMenu;
 class QScrollArea;
 class QWidget;
 class SiteFileCommands;
+class SingleInstance;
 class SiteHistory;
 class SiteModel;
 class TControllersConfig;
@@ -54,6 +55,9 @@ public:
     // changes first; true when the file was read. While a dialog works on the site the file
     // waits until it closes; while a job runs it is refused.
     bool OpenFile(const QString &path);
+    // Takes the requests of later starts: brings the window forward and opens the files they
+    // hand over, one at a time and only when no dialog, job or other file is in the way.
+    void ServeLaterStarts(SingleInstance &instance);
 
     void OnMenuFileExitCick();
     void OnMenuUnitsFindClick();

@@ -10,15 +10,27 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
+// A later copy's request, one line.
 constexpr char ActivateMessage[] = "activate\n";
 // Followed by the path in Base64, so that any character of a file name survives the line.
 constexpr char OpenPrefix[] = "open ";
-// The first copy's answer once it has taken a request; a refused request gets none.
+// The running copy's answers: it cannot act yet (the request waits), and it can act now. A refused
+// request gets none; the connection is closed.
+constexpr char WaitReply[] = "wait\n";
+constexpr char ReadyReply[] = "ready\n";
+// The later copy still waits: the running copy carries the request out.
+constexpr char ConfirmMessage[] = "go\n";
+// A running copy of an earlier version answers so, and carries the request out at once.
 constexpr char AcceptedReply[] = "ok\n";
+// The confirmation goes out whole even when it is sent at the edge of the deadline, and the
+// running copy takes it in this time.
+constexpr int ConfirmWriteMs = 1000;
 
 QString FolderFor(const QString &folder)
 {
@@ -28,8 +40,9 @@ QString FolderFor(const QString &folder)
     // The user's local application data, as the system names it for the user's processes; Qt's
     // runtime location on Windows is the home folder itself.
     const QString local = qEnvironmentVariable("LOCALAPPDATA");
-    const QString runtime =
-        local.isEmpty() ? QString() : QDir::fromNativeSeparators(local) + QStringLiteral("/lumivar");
+    const QString runtime = local.isEmpty()
+                                ? QString()
+                                : QDir::fromNativeSeparators(local) + QStringLiteral("/lumivar");
 #else
     // Never a shared folder such as /tmp in its place: another user could listen there first.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -60,6 +73,9 @@ std::optional<QString> RequestedFile(const QByteArray &line)
 SingleInstance::SingleInstance(const QString &name, const QString &folder)
     : folder(FolderFor(folder))
 {
+    serveLater.setSingleShot(true);
+    serveLater.setInterval(0);
+    connect(&serveLater, &QTimer::timeout, this, &SingleInstance::Serve);
     if (!IsAvailable())
         return;
     socketPath = this->folder + u'/' + name + u".socket";
@@ -70,8 +86,8 @@ SingleInstance::SingleInstance(const QString &name, const QString &folder)
 
 SingleInstance::~SingleInstance()
 {
-    if (server)
-        server->close();
+    // The connections end before what their handlers look at.
+    server.reset();
 }
 
 bool SingleInstance::IsAvailable() const
@@ -82,6 +98,11 @@ bool SingleInstance::IsAvailable() const
 void SingleInstance::SetIdleConnectionMs(int ms)
 {
     idleConnectionMs = ms;
+}
+
+void SingleInstance::SetOpenCheck(std::function<bool()> check)
+{
+    openCheck = std::move(check);
 }
 
 bool SingleInstance::TryBecomeFirst()
@@ -99,35 +120,62 @@ bool SingleInstance::TryBecomeFirst()
     return true;
 }
 
-bool SingleInstance::ActivateRunningCopy(const QString &file, int timeoutMs)
+SingleInstance::HandOver SingleInstance::ActivateRunningCopy(const QString &file, int timeoutMs)
 {
     if (!lock)
-        return false;
+        return HandOver::NoAnswer;
     const QByteArray request =
         file.isEmpty() ? QByteArray(ActivateMessage) : OpenPrefix + file.toUtf8().toBase64() + '\n';
     if (request.size() > MaxMessageSize)
-        return false;
+        return HandOver::Refused;
     qint64 runningCopy = 0;
     QString host, application;
     if (!lock->getLockInfo(&runningCopy, &host, &application))
-        return false;
+        return HandOver::NoAnswer;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return false;
+        return HandOver::NoAnswer;
     // The file's name goes only to the copy that holds the lock.
     if (!IsRunningCopy(socket, runningCopy))
-        return false;
+        return HandOver::NoAnswer;
     AllowRunningCopyForeground(runningCopy);
     socket.write(request);
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
-            break;
+        return HandOver::NoAnswer;
+    bool busy = false;
+    for (;;) {
+        while (!socket.canReadLine()) {
+            if (socket.waitForReadyRead(int(deadline.remainingTime())))
+                continue;
+            if (socket.canReadLine())
+                break;
+            // Leaving closes the connection: the running copy drops the request.
+            if (socket.state() != QLocalSocket::ConnectedState && !deadline.hasExpired())
+                return HandOver::Refused;
+            return busy ? HandOver::Busy : HandOver::NoAnswer;
+        }
+        const QByteArray answer = socket.readLine(MaxMessageSize);
+        if (answer == WaitReply) {
+            busy = true;
+            continue;
+        }
+        if (answer == AcceptedReply)
+            return HandOver::Accepted;
+        if (answer != ReadyReply)
+            return HandOver::Refused;
+        // Past the deadline this copy has given up, even if the answer has just come.
+        if (deadline.hasExpired())
+            return busy ? HandOver::Busy : HandOver::NoAnswer;
+        socket.write(ConfirmMessage);
+        if (!socket.waitForBytesWritten(ConfirmWriteMs))
+            return HandOver::NoAnswer;
+        // The running copy carries out what it has read. It ends the connection once it has read
+        // the confirmation, which then never goes lost with an end of this copy's own.
+        socket.waitForDisconnected(ConfirmWriteMs);
+        return HandOver::Accepted;
     }
-    return socket.canReadLine() && socket.readLine(sizeof AcceptedReply) == AcceptedReply;
 }
 
 void SingleInstance::OnNewConnection()
@@ -136,6 +184,7 @@ void SingleInstance::OnNewConnection()
         // Nobody holds a connection open, nor fills the memory, with a request that never ends.
         peer->setReadBufferSize(MaxMessageSize);
         auto *idle = new QTimer(peer);
+        idle->setObjectName(QStringLiteral("IdleConnection"));
         idle->setSingleShot(true);
         connect(idle, &QTimer::timeout, peer, &QLocalSocket::abort);
         idle->start(idleConnectionMs);
@@ -151,7 +200,7 @@ void SingleInstance::TakeRequest(QLocalSocket *peer)
             peer->abort();
         return;
     }
-    // One request a connection.
+    // One request a connection; what comes after it is read once the request is offered.
     disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
     // A line cut at the limit is no request: on Windows the whole of an oversized one may have
     // been taken in before the limit was set, and its first part could still name a file.
@@ -161,13 +210,99 @@ void SingleInstance::TakeRequest(QLocalSocket *peer)
         return;
     }
     const std::optional<QString> file = RequestedFile(line.trimmed());
-    if (file) {
-        // The answer goes out first: the later copy ends while this one opens the file.
-        peer->write(AcceptedReply);
-        peer->flush();
-        Q_EMIT ActivationRequested();
-        if (!file->isEmpty())
-            Q_EMIT OpenRequested(*file);
+    if (!file) {
+        peer->disconnectFromServer();
+        return;
     }
-    peer->disconnectFromServer();
+    waiting.push_back(Request{peer, *file});
+    ServeWaiting();
+}
+
+void SingleInstance::ServeWaiting()
+{
+    // Never inside a socket's signal, nor in the middle of what ended a dialog or a job.
+    serveLater.start();
+}
+
+bool SingleInstance::CanOpen() const
+{
+    return !openCheck || openCheck();
+}
+
+void SingleInstance::Serve()
+{
+    // Requests whose later copies gave up are dropped.
+    std::erase_if(waiting, [](const Request &request) {
+        return !request.peer || request.peer->state() != QLocalSocket::ConnectedState;
+    });
+    if (std::exchange(activationConfirmed, false))
+        Q_EMIT ActivationRequested();
+    if (fileConfirmed && !openingFile && CanOpen()) {
+        const QString file = *std::exchange(fileConfirmed, std::nullopt);
+        openingFile = true;
+        Q_EMIT ActivationRequested();
+        // Its questions run event loops of their own, in which further requests arrive and wait.
+        Q_EMIT OpenRequested(file);
+        openingFile = false;
+        ServeWaiting();
+        return;
+    }
+    if (!offered)
+        OfferNext(!fileConfirmed && !openingFile && CanOpen());
+    // Told once, so that a later copy that gives up can say why.
+    for (Request &request : waiting) {
+        if (!std::exchange(request.toldToWait, true))
+            request.peer->write(WaitReply);
+    }
+}
+
+void SingleInstance::OfferNext(bool fileMayGo)
+{
+    // Bringing the window forward changes nothing of the site: it goes ahead of a file that waits.
+    const auto next = std::find_if(waiting.begin(), waiting.end(), [fileMayGo](const Request &r) {
+        return r.file.isEmpty() || fileMayGo;
+    });
+    if (next == waiting.end())
+        return;
+    offered = std::move(*next);
+    waiting.erase(next);
+    QLocalSocket *peer = offered->peer;
+    // A later copy confirms at once; one that does not is idle.
+    if (auto *idle = peer->findChild<QTimer *>(QStringLiteral("IdleConnection")))
+        idle->start(idleConnectionMs);
+    connect(peer, &QLocalSocket::readyRead, this, [this, peer] { TakeConfirmation(peer); });
+    connect(peer, &QLocalSocket::disconnected, this, [this, peer] { OnOfferedGone(peer); });
+    peer->write(ReadyReply);
+    if (peer->canReadLine())
+        TakeConfirmation(peer);
+}
+
+void SingleInstance::TakeConfirmation(QLocalSocket *peer)
+{
+    if (!offered || offered->peer != peer || !peer->canReadLine())
+        return;
+    const Request request = *std::exchange(offered, std::nullopt);
+    disconnect(peer, nullptr, this, nullptr);
+    if (peer->readLine(MaxMessageSize) != ConfirmMessage) {
+        peer->abort();
+    } else {
+        peer->disconnectFromServer();
+        if (request.file.isEmpty())
+            activationConfirmed = true;
+        else
+            fileConfirmed = request.file;
+    }
+    ServeWaiting();
+}
+
+void SingleInstance::OnOfferedGone(QLocalSocket *peer)
+{
+    // A confirmation may come together with the end of the connection.
+    TakeConfirmation(peer);
+    if (!offered || offered->peer != peer)
+        return;
+    // The later copy gave up before it confirmed: nothing is carried out for it.
+    offered.reset();
+    disconnect(peer, nullptr, this, nullptr);
+    ServeWaiting();
 }

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
@@ -30,11 +31,13 @@ SiteFileCommands::SiteFileCommands(SiteModel &site, TCtrlDataFrame *editor, QWid
     : QObject(window), site(site), editor(editor), window(window), open(open), recent(recent),
       reportPages(std::make_unique<std::array<QStringList, 64>>())
 {
-    // Later, not at once: the hold ends inside a dialog's or a job's last step.
-    connect(&site, &SiteModel::Released, this, [this] {
-        if (!waitingFile.isEmpty())
-            QTimer::singleShot(0, this, &SiteFileCommands::OpenWaitingFile);
+    // A file from outside waits for the end of what held the site, ran a job or showed a dialog.
+    connect(&site, &SiteModel::Released, this, &SiteFileCommands::ResumeLater);
+    connect(open, &QAction::enabledChanged, this, [this](bool enabled) {
+        if (enabled)
+            ResumeLater();
     });
+    window->installEventFilter(this);
     FillRecentMenu();
 }
 
@@ -45,7 +48,7 @@ void SiteFileCommands::SetEnabled(bool enabled)
     recent->setEnabled(enabled && !recent->isEmpty());
 }
 
-bool SiteFileCommands::KeepUnsavedChanges()
+bool SiteFileCommands::KeepUnsavedChanges(const QString &opening)
 {
     if (!EntryEdit::CommitFocusedEdit())
         return false;
@@ -58,6 +61,11 @@ bool SiteFileCommands::KeepUnsavedChanges()
         TErrorDlg dialog(window);
         dialog.SetMode(TErrorDlg::ModeYesNo);
         dialog.AddLine(QStringLiteral("Konfigurácia nie je uložená. Uložiť?"));
+        // A file handed over by another start may come long after the user chose it.
+        if (!opening.isEmpty()) {
+            dialog.AddLine(QStringLiteral("Potom sa otvorí súbor „%1“.")
+                               .arg(QDir::toNativeSeparators(opening)));
+        }
         answer = dialog.ShowModal();
     }
     if (answer == TErrorDlg::ResultClosed)
@@ -91,17 +99,42 @@ bool SiteFileCommands::OpenFile(const QString &path)
         waitingFile = path;
         return false;
     }
-    if (!KeepUnsavedChanges())
+    if (!KeepUnsavedChanges(path))
         return false;
     return ReadFile(path);
 }
 
-void SiteFileCommands::OpenWaitingFile()
+bool SiteFileCommands::IsFree() const
 {
-    if (site.IsHeld() || waitingFile.isEmpty())
+    return open->isEnabled() && !site.IsHeld() && !QApplication::activeModalWidget();
+}
+
+bool SiteFileCommands::CanOpenNow() const
+{
+    return IsFree() && waitingFile.isEmpty();
+}
+
+bool SiteFileCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window's last modal dialog has closed.
+    if (watched == window && event->type() == QEvent::WindowUnblocked)
+        ResumeLater();
+    return QObject::eventFilter(watched, event);
+}
+
+void SiteFileCommands::ResumeLater()
+{
+    // Later, not at once: a hold ends inside a dialog's or a job's last step.
+    QTimer::singleShot(0, this, &SiteFileCommands::Resume);
+}
+
+void SiteFileCommands::Resume()
+{
+    if (!IsFree())
         return;
-    const QString path = std::exchange(waitingFile, QString());
-    OpenFile(path);
+    if (!waitingFile.isEmpty())
+        OpenFile(std::exchange(waitingFile, QString()));
+    Q_EMIT MayOpenNow();
 }
 
 void SiteFileCommands::Open()

@@ -34,12 +34,16 @@ public:
     ~SiteFileCommands() override;
 
     // Opens a configuration file as "Otvoriť" does after its dialog, asking about unsaved
-    // changes first; true when the file was read. While a dialog works on the site the file
-    // waits until it closes; while a job runs it is refused.
+    // changes first (the question names the file); true when the file was read. While a dialog
+    // works on the site the file waits until it closes; while a job runs it is refused.
     bool OpenFile(const QString &path);
     // Takes the edit in hand and asks about unsaved changes before they would be lost; false
-    // when the command must not go on (a refused edit, a cancelled or failed save).
-    bool KeepUnsavedChanges();
+    // when the command must not go on (a refused edit, a cancelled or failed save). `opening`
+    // is the file that an answer goes on to open, which the question names.
+    bool KeepUnsavedChanges(const QString &opening = QString());
+    // Whether a file from outside opens at once, with its questions over no other dialog: no
+    // dialog is open or holds the site, no job runs and no other file waits.
+    bool CanOpenNow() const;
 
     void Open();
     // True when the configuration was saved.
@@ -60,11 +64,19 @@ public:
 Q_SIGNALS:
     // A file was opened; the window shows its first unit.
     void Opened();
+    // What kept a file from outside from opening at once may have ended (CanOpenNow tells).
+    void MayOpenNow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // No dialog is open or holds the site, and no job runs.
+    bool IsFree() const;
+    void ResumeLater();
+    void Resume();
     bool SaveConfiguration(const QString &path);
     bool ReadFile(const QString &path);
-    void OpenWaitingFile();
     void RememberFile(const QString &path);
     void FillRecentMenu();
     void OnRecentFileClick(const QString &path);
@@ -79,6 +91,6 @@ private:
     QMenu *recent;
     RecentFiles recentFiles;
     std::unique_ptr<std::array<QStringList, 64>> reportPages;
-    // A file handed over while a dialog held the site.
+    // A file that came while a dialog held the site.
     QString waitingFile;
 };

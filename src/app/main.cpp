@@ -33,27 +33,30 @@ int main(int argc, char **argv)
                  "beží bez neho.");
     } else if (!instance.TryBecomeFirst()) {
         // Another copy runs: bring its window forward and end without a window of our own.
-        if (instance.ActivateRunningCopy(file))
+        switch (instance.ActivateRunningCopy(file)) {
+        case SingleInstance::HandOver::Accepted:
             return 0;
-        qWarning("Bežiaci program žiadosť neprijal, otvára sa ďalšie okno.");
+        case SingleInstance::HandOver::Busy:
+            qWarning("Bežiaci program je zaneprázdnený (čaká na odpoveď v dialógu, pracuje s "
+                     "jednotkami alebo otvára iný súbor) a žiadosť do %d s neprijal, otvára sa "
+                     "ďalšie okno.",
+                     SingleInstance::HandOverTimeoutMs / 1000);
+            break;
+        case SingleInstance::HandOver::Refused:
+            qWarning("Bežiaci program žiadosť odmietol, otvára sa ďalšie okno.");
+            break;
+        case SingleInstance::HandOver::NoAnswer:
+            qWarning("Bežiaci program žiadosť neprijal, otvára sa ďalšie okno.");
+            break;
+        }
     }
 
     try {
         TCtrlConfigForm window;
-        QObject::connect(&instance, &SingleInstance::ActivationRequested, &window, [&window] {
-            qInfo("Aktivované ďalším spustením programu");
-            window.Activate();
-        });
-        const auto open = [&window](const QString &path) {
-            if (window.OpenFile(path))
-                qInfo("Otvorený súbor %s", qUtf8Printable(path));
-        };
-        // Queued: the question about unsaved changes must not hold up the later copy's socket.
-        QObject::connect(&instance, &SingleInstance::OpenRequested, &window, open,
-                         Qt::QueuedConnection);
+        window.ServeLaterStarts(instance);
         window.show();
-        if (!file.isEmpty())
-            open(file);
+        if (!file.isEmpty() && window.OpenFile(file))
+            qInfo("Otvorený súbor %s", qUtf8Printable(file));
         return app.exec();
     } catch (const std::exception &error) {
         LumivarApplication::ShowError(QString::fromUtf8(error.what()));

@@ -7,6 +7,7 @@
 #include "WindowDriver.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -75,8 +76,11 @@ private Q_SLOTS:
         TErrorDlg::SetNextAnswer(answer);
         SetNextFileName(QString()); // the save dialog of a yes is cancelled
         QCOMPARE(w.Form().OpenFile(Fixture("three-units.ccf")), opened);
-        QCOMPARE(TErrorDlg::AnsweredQuestions().constFirst().lines,
-                 QStringList{QStringLiteral("Konfigurácia nie je uložená. Uložiť?")});
+        // The file may have been chosen long before, in another program: the question names it.
+        const QStringList question{QStringLiteral("Konfigurácia nie je uložená. Uložiť?"),
+                                   QStringLiteral("Potom sa otvorí súbor „%1“.")
+                                       .arg(QDir::toNativeSeparators(Fixture("three-units.ccf")))};
+        QCOMPARE(TErrorDlg::AnsweredQuestions().constFirst().lines, question);
         QCOMPARE(w.Form().CurrentFileName(), opened ? Fixture("three-units.ccf") : QString());
         QCOMPARE(w.Site().IsModified(), !opened);
     }
@@ -106,8 +110,10 @@ private Q_SLOTS:
         QVERIFY(handedOver);
         // Unit 1 of the first site was deleted before the other site came.
         QTRY_COMPARE(w.Form().CurrentFileName(), other);
-        QCOMPARE(TErrorDlg::AnsweredQuestions().constFirst().lines,
-                 QStringList{QStringLiteral("Konfigurácia nie je uložená. Uložiť?")});
+        const QStringList question{
+            QStringLiteral("Konfigurácia nie je uložená. Uložiť?"),
+            QStringLiteral("Potom sa otvorí súbor „%1“.").arg(QDir::toNativeSeparators(other))};
+        QCOMPARE(TErrorDlg::AnsweredQuestions().constFirst().lines, question);
         QCOMPARE(w.Store().Record(1).location.Text(), QStringLiteral("Sklad Žilina"));
     }
 

@@ -1,4 +1,8 @@
+#include "MessageBox.h"
+#include "RecentFiles.h"
 #include "SingleInstance.h"
+#include "TopLevelWindows.h"
+#include "WindowDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,12 +10,18 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #ifndef Q_OS_WIN
 #include <unistd.h>
@@ -97,6 +107,119 @@ bool WaitUntilServing(const UserFolders &user)
     return QTest::qWaitFor([&] { return IsServing(user.Runtime()); }, 30000);
 }
 
+// As WaitForLine, without running this process's event loop: a running copy here is stuck.
+bool WaitForLineStuck(QProcess &process, const QString &line)
+{
+    const QByteArray expected = line.toLocal8Bit();
+    QByteArray told;
+    process.setReadChannel(QProcess::StandardError);
+    while (!told.contains(expected)) {
+        if (!process.waitForReadyRead(30000))
+            return false;
+        told += process.readAllStandardError();
+    }
+    return true;
+}
+
+// A later start over a real socket, saying what the program's own says, without holding up the
+// event loop of the running copy in this process: it sends its request and confirms when told
+// that the running copy is ready. It gives up (closes the connection) once told `giveUpOn`, or at
+// once when that is empty; it never gives up when that is nullopt.
+class LaterStart final
+{
+public:
+    LaterStart(const UserFolders &user, const QString &file,
+               std::optional<QByteArray> giveUpOn = std::nullopt)
+        : giveUpOn(std::move(giveUpOn))
+    {
+        QObject::connect(&socket, &QLocalSocket::readyRead, [this] { Read(); });
+        socket.connectToServer(user.Socket());
+        if (!socket.waitForConnected(5000))
+            qFatal("no running copy to hand over to");
+        socket.write(file.isEmpty() ? QByteArray("activate\n")
+                                    : "open " + file.toUtf8().toBase64() + '\n');
+        socket.waitForBytesWritten(5000);
+        if (this->giveUpOn && this->giveUpOn->isEmpty())
+            socket.abort();
+    }
+
+    bool Told(const char *line) const { return told.contains(QByteArray(line)); }
+    bool Confirmed() const { return confirmed; }
+
+private:
+    void Read()
+    {
+        while (socket.canReadLine()) {
+            const QByteArray line = socket.readLine();
+            told << line;
+            if (line == giveUpOn) {
+                socket.abort();
+                return;
+            }
+            if (line == "ready\n") {
+                socket.write("go\n");
+                socket.flush();
+                confirmed = true;
+            }
+        }
+    }
+
+    QLocalSocket socket;
+    std::optional<QByteArray> giveUpOn;
+    QByteArrayList told;
+    bool confirmed = false;
+};
+
+// The running copy in this process: the real window, serving later starts through its socket.
+class RunningCopy final
+{
+public:
+    bool Start()
+    {
+        if (!w.WaitShown() || !instance.TryBecomeFirst())
+            return false;
+        w.Form().ServeLaterStarts(instance);
+        return true;
+    }
+
+    // A site of the fixture's, copied under `name` into a folder of the case's own.
+    QString Site(const char *name) const
+    {
+        const QString path = sites.filePath(QString::fromLatin1(name));
+        QFile::copy(QStringLiteral(LUMIVAR_FILES_DATA "/three-units.ccf"), path);
+        return path;
+    }
+
+    // The names of the files opened, the last one first.
+    static QStringList Opened()
+    {
+        QStringList names;
+        const RecentFiles recent;
+        for (const QString &path : recent.Files())
+            names << QFileInfo(path).fileName();
+        return names;
+    }
+
+    UserFolders user;
+    WindowDriver w;
+    SingleInstance instance{QStringLiteral("LumivarCC"), user.Runtime()};
+
+private:
+    QTemporaryDir sites;
+};
+
+// Later starts with a file that cannot be read, one after another.
+constexpr int FailedStarts = 20;
+
+// The message boxes shown at one time.
+int ShownBoxes()
+{
+    int shown = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        shown += widget->objectName() == QStringLiteral("ErrorDlg") && widget->isVisible();
+    return shown;
+}
+
 } // namespace
 
 class TestSingleInstance final : public QObject
@@ -156,7 +279,9 @@ private Q_SLOTS:
         QSignalSpy activations(&next, &SingleInstance::ActivationRequested);
         auto second = StartConfigurator(user);
         QVERIFY(QTest::qWaitFor([&] { return !activations.isEmpty(); }, 30000));
-        QVERIFY(second->waitForFinished(30000));
+        // The later start ends once it has confirmed, which may be before the activation.
+        QVERIFY(QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, 30000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
     }
 
@@ -227,7 +352,8 @@ private Q_SLOTS:
         SingleInstance instance(QStringLiteral("LumivarCC"), folder);
         QVERIFY(!instance.IsAvailable());
         QVERIFY(!instance.TryBecomeFirst());
-        QVERIFY(!instance.ActivateRunningCopy(QStringLiteral("/home/site.ccf")));
+        QCOMPARE(instance.ActivateRunningCopy(QStringLiteral("/home/site.ccf")),
+                 SingleInstance::HandOver::NoAnswer);
         QVERIFY(!planted.waitForNewConnection(0));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/LumivarCC.lock")));
     }
@@ -281,6 +407,260 @@ private Q_SLOTS:
         QCOMPARE(second->state(), QProcess::Running);
         second->kill();
         second->waitForFinished();
+    }
+
+    // A later start that gave up waiting has opened the file in a window of its own: the running
+    // copy, however late it comes to the request, never opens the file as well.
+    void laterStartThatGaveUpOpensTheFileAlone_data()
+    {
+        QTest::addColumn<bool>("stuck");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("running copy stuck in a long step")
+            << true << "Bežiaci program žiadosť neprijal, otvára sa ďalšie okno.";
+        QTest::newRow("a dialog holds the site")
+            << false << "Bežiaci program je zaneprázdnený (čaká na odpoveď v dialógu";
+    }
+    void laterStartThatGaveUpOpensTheFileAlone()
+    {
+        QFETCH(bool, stuck);
+        QFETCH(QString, said);
+        RunningCopy first;
+        QVERIFY(first.Start());
+        const QString site = first.Site("given-up.ccf");
+        std::unique_ptr<QProcess> later;
+        {
+            const SiteModel::Hold dialog(first.w.Site());
+            later = StartConfigurator(first.user, {site});
+            QVERIFY(stuck ? WaitForLineStuck(*later, said) : WaitForLine(*later, said));
+        }
+        QVERIFY(WaitForLine(*later, QStringLiteral("Otvorený súbor ") + site));
+        // A hand-over after it is carried out: the request given up was looked at before.
+        const QString next = first.Site("next.ccf");
+        const LaterStart handOver(first.user, next);
+        QTRY_COMPARE(first.w.Form().CurrentFileName(), next);
+        QCOMPARE(RunningCopy::Opened(), QStringList{QStringLiteral("next.ccf")});
+        QCOMPARE(later->state(), QProcess::Running);
+        later->kill();
+        later->waitForFinished();
+    }
+
+    // However far a later start came before it gave up, its request is dropped.
+    void givenUpRequestIsDropped_data()
+    {
+        QTest::addColumn<QByteArray>("giveUpOn");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("at once") << QByteArray() << false;
+        QTest::newRow("told to wait for a dialog") << QByteArray("wait\n") << true;
+        QTest::newRow("told to go on") << QByteArray("ready\n") << false;
+    }
+    void givenUpRequestIsDropped()
+    {
+        QFETCH(QByteArray, giveUpOn);
+        QFETCH(bool, held);
+        RunningCopy first;
+        QVERIFY(first.Start());
+        {
+            std::optional<SiteModel::Hold> dialog;
+            if (held)
+                dialog.emplace(first.w.Site());
+            const LaterStart gaveUp(first.user, first.Site("given-up.ccf"), giveUpOn);
+            if (!giveUpOn.isEmpty())
+                QTRY_VERIFY(gaveUp.Told(giveUpOn.constData()));
+        }
+        const QString next = first.Site("next.ccf");
+        const LaterStart handOver(first.user, next);
+        QTRY_COMPARE(first.w.Form().CurrentFileName(), next);
+        QCOMPARE(RunningCopy::Opened(), QStringList{QStringLiteral("next.ccf")});
+    }
+
+    // A file handed over while something is in its way waits for it to end, its later start
+    // told so, and then opens.
+    void handedFileWaitsForWhatIsInItsWay_data()
+    {
+        QTest::addColumn<bool>("messageBox");
+        QTest::newRow("a dialog holds the site") << false;
+        QTest::newRow("a message box is open") << true;
+    }
+    void handedFileWaitsForWhatIsInItsWay()
+    {
+        QFETCH(bool, messageBox);
+        RunningCopy first;
+        QVERIFY(first.Start());
+        const QString site = first.Site("waits.ccf");
+        std::unique_ptr<LaterStart> later;
+        bool waited = false;
+        const auto handOver = [&] {
+            later = std::make_unique<LaterStart>(first.user, site);
+            waited = QTest::qWaitFor([&] { return later->Told("wait\n"); }, 5000) &&
+                     first.w.Form().CurrentFileName().isEmpty() && !later->Confirmed();
+        };
+        if (messageBox) {
+            TErrorDlg::SetDefaultAnswer(std::nullopt);
+            WhenShown<TErrorDlg>("ErrorDlg", [&](TErrorDlg *box) {
+                handOver();
+                box->findChild<QPushButton *>(QStringLiteral("ButtonOk"))->click();
+            });
+            ShowInfoMessage(QStringLiteral("Správa, ktorá nedrží lokalitu."));
+        } else {
+            const SiteModel::Hold dialog(first.w.Site());
+            handOver();
+        }
+        QVERIFY(waited);
+        QTRY_COMPARE(first.w.Form().CurrentFileName(), site);
+        QVERIFY(later->Confirmed());
+    }
+
+    // Bringing the window forward changes nothing of the site: it is not held up by a file
+    // that waits for a dialog.
+    void activationGoesAheadOfAWaitingFile()
+    {
+        RunningCopy first;
+        QVERIFY(first.Start());
+        QSignalSpy activations(&first.instance, &SingleInstance::ActivationRequested);
+        const SiteModel::Hold dialog(first.w.Site());
+        const LaterStart file(first.user, first.Site("waits.ccf"));
+        QTRY_VERIFY(file.Told("wait\n"));
+        const LaterStart activation(first.user, QString());
+        QTRY_COMPARE(activations.count(), 1);
+        QVERIFY(activation.Confirmed());
+        QVERIFY(!file.Confirmed());
+    }
+
+    // A.ccf with unsaved changes; B.ccf and then C.ccf are handed over. One question is open at a
+    // time, it names the file its answer opens, and the answer does what it says; C.ccf waits
+    // for it and is opened after B.ccf, unless its later start gave up meanwhile.
+    void handOversAskOneAtATimeAboutTheirOwnFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cGivesUp");
+        // The files the questions name, in turn, and the files opened after A.ccf.
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<bool>("saved");
+        const int yes = TErrorDlg::ResultOk;
+        QTest::newRow("yes") << yes << false << QStringList{"B.ccf"}
+                             << QStringList{"B.ccf", "C.ccf"} << true;
+        QTest::newRow("no") << int(TErrorDlg::ResultCancel) << false << QStringList{"B.ccf"}
+                            << QStringList{"B.ccf", "C.ccf"} << false;
+        QTest::newRow("closed: C asks again, yes")
+            << int(TErrorDlg::ResultClosed) << false << QStringList{"B.ccf", "C.ccf"}
+            << QStringList{"C.ccf"} << true;
+        QTest::newRow("yes, C given up meanwhile")
+            << yes << true << QStringList{"B.ccf"} << QStringList{"B.ccf"} << true;
+    }
+    void handOversAskOneAtATimeAboutTheirOwnFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, cGivesUp);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, opened);
+        QFETCH(bool, saved);
+        RunningCopy first;
+        QVERIFY(first.Start());
+        const QString a = first.Site("A.ccf");
+        const QString b = first.Site("B.ccf");
+        const QString c = first.Site("C.ccf");
+        QVERIFY(first.w.Form().OpenFile(a));
+        first.w.Type("EditLocation", QStringLiteral("Upravená hala"));
+        TErrorDlg::SetDefaultAnswer(std::nullopt);
+
+        // What the questions showed, checked once they are answered: a question left open would
+        // hold up the rest of the case.
+        QStringList questions;
+        int mostAtOnce = 0;
+        const auto answerQuestion = [&](TErrorDlg *question, int result) {
+            questions
+                << question->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+            mostAtOnce = std::max(mostAtOnce, ShownBoxes());
+            if (result == TErrorDlg::ResultClosed) {
+                QTest::keyClick(question, Qt::Key_Escape);
+                return;
+            }
+            question
+                ->findChild<QPushButton *>(result == TErrorDlg::ResultOk
+                                               ? QStringLiteral("ButtonContinue")
+                                               : QStringLiteral("ButtonCancel"))
+                ->click();
+        };
+        std::unique_ptr<LaterStart> laterC;
+        bool cWaited = false;
+        WhenShown<TErrorDlg>("ErrorDlg", [&](TErrorDlg *question) {
+            // C.ccf comes while the question about B.ccf is open.
+            laterC = std::make_unique<LaterStart>(
+                first.user, c, cGivesUp ? std::optional(QByteArray("wait\n")) : std::nullopt);
+            cWaited = QTest::qWaitFor([&] { return laterC->Told("wait\n"); }, 5000);
+            if (asked.size() > 1) {
+                WhenShown<TErrorDlg>("ErrorDlg", [&](TErrorDlg *next) {
+                    answerQuestion(next, TErrorDlg::ResultOk);
+                });
+            }
+            answerQuestion(question, answer);
+        });
+        const LaterStart laterB(first.user, b);
+        QTRY_COMPARE(QFileInfo(first.w.Form().CurrentFileName()).fileName(), opened.constLast());
+        // A later hand-over comes after whatever was still to come of those.
+        const QString d = first.Site("D.ccf");
+        const LaterStart laterD(first.user, d);
+        QTRY_COMPARE(first.w.Form().CurrentFileName(), d);
+
+        QVERIFY(cWaited);
+        QCOMPARE(mostAtOnce, 1);
+        QCOMPARE(questions.size(), asked.size());
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            const QString file = QDir::toNativeSeparators(asked.at(i) == u"B.ccf" ? b : c);
+            QCOMPARE(questions.at(i), QStringLiteral("Konfigurácia nie je uložená. Uložiť?\n"
+                                                     "Potom sa otvorí súbor „%1“.")
+                                          .arg(file));
+        }
+        QStringList expected{QStringLiteral("D.ccf")};
+        for (auto file = opened.crbegin(); file != opened.crend(); ++file)
+            expected << *file;
+        expected << QStringLiteral("A.ccf");
+        QCOMPARE(RunningCopy::Opened(), expected);
+        QFile saving(a);
+        QVERIFY(saving.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(saving.readAll()).contains(u"Upravená hala"), saved);
+    }
+
+    // Files that cannot be read, handed over one after another: each failure is told in a box of
+    // its own while its later start still waits, never in a box over another one.
+    void failedHandOversShowOneBoxAtATime_data()
+    {
+        QTest::addColumn<bool>("giveUp");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("every later start waits") << false << FailedStarts;
+        QTest::newRow("the others give up during the first box") << true << 1;
+    }
+    void failedHandOversShowOneBoxAtATime()
+    {
+        QFETCH(bool, giveUp);
+        QFETCH(int, boxes);
+        RunningCopy first;
+        QVERIFY(first.Start());
+        TErrorDlg::SetDefaultAnswer(std::nullopt);
+        int closed = 0;
+        int mostAtOnce = 0;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            mostAtOnce = std::max(mostAtOnce, ShownBoxes());
+            if (auto *box = qobject_cast<TErrorDlg *>(QApplication::activeModalWidget())) {
+                box->findChild<QPushButton *>(QStringLiteral("ButtonOk"))->click();
+                ++closed;
+            }
+        });
+        answering.start(20);
+        const QString unreadable = QStringLiteral(LUMIVAR_FILES_DATA "/not-well-formed.ccf");
+        std::vector<std::unique_ptr<LaterStart>> later;
+        for (int i = 0; i < FailedStarts; ++i) {
+            later.push_back(std::make_unique<LaterStart>(
+                first.user, unreadable,
+                giveUp && i > 0 ? std::optional(QByteArray("wait\n")) : std::nullopt));
+        }
+        const QString next = first.Site("next.ccf");
+        const LaterStart handOver(first.user, next);
+        QTRY_COMPARE_WITH_TIMEOUT(first.w.Form().CurrentFileName(), next, 30000);
+        QCOMPARE(closed, boxes);
+        QCOMPARE(mostAtOnce, 1);
     }
 
 private:
