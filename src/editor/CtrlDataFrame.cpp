@@ -1,7 +1,7 @@
 #include "CtrlDataFrame.h"
 
 #include "AddressPage.h"
-#include "CcfElements.h"
+#include "Cp1250.h"
 #include "ControllerListPort.h"
 #include "ControllersConfig.h"
 #include "EntryEdit.h"
@@ -181,11 +181,12 @@ bool TCtrlDataFrame::TakeEditText(const UnitField &field, EntryEdit &edit)
         edit.setText(UnitFieldText(store->CurrentRecord(), field));
         return true;
     }
-    edit.setText(EntryTextValue());
-    edit.Refuse();
     // An address that is none is put back as the page always did; a text the unit cannot keep
     // (a character outside its code page, pasted) would look refused for no reason.
-    if (CcfUnitElements[field.row].kind == CcfKind::Text) {
+    const bool tell = FirstNotInCp1250(edit.text()) >= 0;
+    edit.setText(EntryTextValue());
+    edit.Refuse();
+    if (tell) {
         const QString reason = result.refusal->reason;
         QTimer::singleShot(0, this, [reason] {
             ShowErrorMessage(QStringLiteral("Text sa nedá uložiť: %1.").arg(reason));
