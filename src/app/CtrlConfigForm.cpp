@@ -26,6 +26,7 @@
 #include "UiFont.h"
 #include "UnitFields.h"
 #include "WheelFocus.h"
+#include "WindowCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,23 +114,15 @@ void TCtrlConfigForm::OnCreate()
     worker->Attach(ControllersFrame, CtrlDataFrame, &site->Store());
     connect(worker.get(), &TCtrlConfigThread::JobRunning, this, &TCtrlConfigForm::OnJobRunning);
     connect(site.get(), &SiteModel::FileNameChanged, this, &TCtrlConfigForm::ShowFileName);
-    connect(site.get(), &SiteModel::SiteChanged, this, &TCtrlConfigForm::EnableUnitCommands);
-    connect(site.get(), &SiteModel::SlotChanged, this, &TCtrlConfigForm::EnableUnitCommands);
-    fileCommands = new SiteFileCommands(*site, CtrlDataFrame, this, Open, Recent);
+    connect(site.get(), &SiteModel::SiteChanged, this, &TCtrlConfigForm::EnableCommands);
+    connect(site.get(), &SiteModel::SlotChanged, this, &TCtrlConfigForm::EnableCommands);
+    fileCommands = new SiteFileCommands(*site, CtrlDataFrame, this, Command(u"Open"), Recent);
     connect(fileCommands, &SiteFileCommands::Opened, this,
             [this] { ControllersFrame->SelectUnit(0); });
-    connect(Open, &QAction::triggered, fileCommands, &SiteFileCommands::Open);
-    connect(Save, &QAction::triggered, fileCommands, &SiteFileCommands::Save);
-    connect(SaveAs, &QAction::triggered, fileCommands, &SiteFileCommands::SaveAs);
-    connect(Print, &QAction::triggered, fileCommands, &SiteFileCommands::Print);
-    connect(PrintPreview, &QAction::triggered, fileCommands, &SiteFileCommands::PrintPreview);
-    connect(ExportPdf, &QAction::triggered, fileCommands, &SiteFileCommands::ExportPdf);
-    connect(ExportTable, &QAction::triggered, fileCommands, &SiteFileCommands::ExportTable);
-    connect(ImportTable, &QAction::triggered, fileCommands, &SiteFileCommands::ImportTable);
     siteJobs = new TSiteJobs(ControllersFrame, site.get(), worker.get(), this);
     siteJobs->SetHistory(unitHistory.get());
     connect(siteJobs, &TSiteJobs::Running, this, &TCtrlConfigForm::OnJobRunning);
-    EnableUnitCommands();
+    EnableCommands();
     // Which selection "Nastaviť pre vybrané..." takes: the one the user worked with last.
     connect(ControllersFrame, &TControllersFrame::SelectionUsed, this,
             [this] { selectionFromTable = false; });
@@ -157,9 +150,9 @@ void TCtrlConfigForm::OnDestroy()
 {
     // Focus moves while the window's parts go: nothing may look at them any more.
     disconnect(focusWatch);
-    // The table and the check are views of the site: they go before the site does.
-    delete siteTable;
-    delete siteCheck;
+    // The site's windows are views of the site: they go before the site does.
+    for (QWidget *window : SiteWindows())
+        delete window;
     // The site's units let go first; their threads copy from the store.
     delete siteJobs;
     siteJobs = nullptr;
@@ -175,15 +168,10 @@ void TCtrlConfigForm::OnJobRunning(bool running)
 {
     // The file commands move the current unit over all slots: never while the worker uses it.
     jobRunning = running;
-    for (QAction *command :
-         {Open, Save, SaveAs, Print, PrintPreview, ExportPdf, ExportTable, ImportTable, FindUnits,
-          ReadAll, WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected, UnitHistoryCommand})
-        command->setEnabled(!running);
+    EnableCommands();
     fileCommands->SetEnabled(!running);
-    EnableUnitCommands();
     if (siteTable)
         siteTable->SetLocked(running);
-    CheckSiteCommand->setEnabled(!running);
     if (siteCheck)
         siteCheck->SetJobRunning(running);
     CtrlDataFrame->SetJobRunning(running);
@@ -194,95 +182,61 @@ void TCtrlConfigForm::OnJobRunning(bool running)
     }
 }
 
-void TCtrlConfigForm::EnableUnitCommands()
+void TCtrlConfigForm::EnableCommands()
 {
     // With no unit in the list, the commands that work on units are not offered at all.
     bool anyUnit = false;
     for (int slot = 0; slot < TControllersConfig::SlotCount && !anyUnit; ++slot)
         anyUnit = site->HoldsUnit(slot);
-    for (QAction *command :
-         {ReadAll, WriteAllChanges, SetTimeAll, CompareUnit, SetForSelected, UnitHistoryCommand})
-        command->setEnabled(!jobRunning && anyUnit);
+    for (const WindowCommand &row : Commands()) {
+        if (QAction *command = Command(row.name)) {
+            command->setEnabled(
+                row.offered == WindowCommand::Always ||
+                (!jobRunning && (row.offered == WindowCommand::WithoutJob || anyUnit)));
+        }
+    }
+}
+
+QList<QWidget *> TCtrlConfigForm::SiteWindows() const
+{
+    QList<QWidget *> windows;
+    for (QWidget *window : std::initializer_list<QWidget *>{siteTable, siteCheck, routingMap}) {
+        if (window)
+            windows << window;
+    }
+    return windows;
 }
 
 void TCtrlConfigForm::BuildMenu()
 {
-    File = menuBar()->addMenu(QStringLiteral("&Súbor"));
-    File->setObjectName(QStringLiteral("File"));
-    // The file commands are connected once the site exists.
-    Open = File->addAction(QStringLiteral("&Otvoriť"));
-    Open->setObjectName(QStringLiteral("Open"));
-    Open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    Recent = File->addMenu(QStringLiteral("&Naposledy otvorené"));
-    Recent->setObjectName(QStringLiteral("Recent"));
-    Save = File->addAction(QStringLiteral("&Uložiť"));
-    Save->setObjectName(QStringLiteral("Save"));
-    Save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    SaveAs = File->addAction(QStringLiteral("Uložiť &ako..."));
-    SaveAs->setObjectName(QStringLiteral("SaveAs"));
-    Print = File->addAction(QStringLiteral("&Tlač"));
-    Print->setObjectName(QStringLiteral("Print"));
-    Print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    PrintPreview = File->addAction(QStringLiteral("Ukážka t&lače..."));
-    PrintPreview->setObjectName(QStringLiteral("PrintPreview"));
-    ExportPdf = File->addAction(QStringLiteral("Exportovať &do PDF..."));
-    ExportPdf->setObjectName(QStringLiteral("ExportPdf"));
-    ExportTable = File->addAction(QStringLiteral("&Exportovať tabuľku (CSV)..."));
-    ExportTable->setObjectName(QStringLiteral("ExportTable"));
-    ImportTable = File->addAction(QStringLiteral("&Importovať tabuľku (CSV)..."));
-    ImportTable->setObjectName(QStringLiteral("ImportTable"));
-    Exit = File->addAction(QStringLiteral("&Koniec"), this, &TCtrlConfigForm::OnMenuFileExitCick);
-    Exit->setObjectName(QStringLiteral("Exit"));
+    QMenu *menus[] = {menuBar()->addMenu(QStringLiteral("&Súbor")),
+                      menuBar()->addMenu(QStringLiteral("&Jednotky")),
+                      menuBar()->addMenu(QStringLiteral("&Pomocník"))};
+    menus[WindowCommand::FileMenu]->setObjectName(QStringLiteral("File"));
+    menus[WindowCommand::UnitsMenu]->setObjectName(QStringLiteral("Units"));
+    menus[WindowCommand::HelpMenu]->setObjectName(QStringLiteral("Help"));
+    for (const WindowCommand &row : Commands()) {
+        QMenu *menu = menus[row.menu];
+        if (row.separatorBefore)
+            menu->addSeparator();
+        if (!row.handler) {
+            Recent = menu->addMenu(row.text.toString());
+            Recent->setObjectName(row.name.toString());
+            continue;
+        }
+        QAction *command = menu->addAction(row.text.toString());
+        command->setObjectName(row.name.toString());
+        if (row.key.key() != Qt::Key_unknown)
+            command->setShortcut(QKeySequence(row.key));
+        connect(command, &QAction::triggered, this,
+                [this, handler = row.handler] { handler(*this); });
+        commands.insert(row.name.toString(), command);
+    }
+}
 
-    Units = menuBar()->addMenu(QStringLiteral("&Jednotky"));
-    Units->setObjectName(QStringLiteral("Units"));
-    FindUnits = Units->addAction(QStringLiteral("&Vyhľadať jednotky..."), this,
-                                 &TCtrlConfigForm::OnMenuUnitsFindClick);
-    FindUnits->setObjectName(QStringLiteral("FindUnits"));
-    // The site-wide commands have keys of their own, apart from the file commands' Ctrl+O, S, P.
-    FindUnits->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    Units->addSeparator();
-    ReadAll = Units->addAction(QStringLiteral("Čí&tať všetky"), this,
-                               &TCtrlConfigForm::OnMenuUnitsReadAllClick);
-    ReadAll->setObjectName(QStringLiteral("ReadAll"));
-    ReadAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    WriteAllChanges = Units->addAction(QStringLiteral("&Zapísať všetky zmeny"), this,
-                                       &TCtrlConfigForm::OnMenuUnitsWriteAllClick);
-    WriteAllChanges->setObjectName(QStringLiteral("WriteAllChanges"));
-    WriteAllChanges->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
-    SetTimeAll = Units->addAction(QStringLiteral("Nastaviť čas &PC vo všetkých"), this,
-                                  &TCtrlConfigForm::OnMenuUnitsSetTimeAllClick);
-    SetTimeAll->setObjectName(QStringLiteral("SetTimeAll"));
-    Units->addSeparator();
-    CompareUnit = Units->addAction(QStringLiteral("Po&rovnať s jednotkou"), this,
-                                   &TCtrlConfigForm::OnMenuUnitsCompareClick);
-    CompareUnit->setObjectName(QStringLiteral("CompareUnit"));
-    CompareUnit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    Units->addSeparator();
-    SiteTableCommand = Units->addAction(QStringLiteral("Tabuľka &lokality"), this,
-                                        &TCtrlConfigForm::OnMenuUnitsSiteTableClick);
-    SiteTableCommand->setObjectName(QStringLiteral("SiteTable"));
-    SiteTableCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    SetForSelected = Units->addAction(QStringLiteral("&Nastaviť pre vybrané..."), this,
-                                      &TCtrlConfigForm::OnMenuUnitsSetForSelectedClick);
-    SetForSelected->setObjectName(QStringLiteral("SetForSelected"));
-    SetForSelected->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    Units->addSeparator();
-    CheckSiteCommand = Units->addAction(QStringLiteral("&Skontrolovať lokalitu"), this,
-                                        &TCtrlConfigForm::OnMenuUnitsCheckSiteClick);
-    CheckSiteCommand->setObjectName(QStringLiteral("CheckSite"));
-    RoutingMapCommand = Units->addAction(QStringLiteral("&Mapa smerovania"), this,
-                                         &TCtrlConfigForm::OnMenuUnitsRoutingMapClick);
-    RoutingMapCommand->setObjectName(QStringLiteral("RoutingMap"));
-    UnitHistoryCommand = Units->addAction(QStringLiteral("&História jednotky..."), this,
-                                          &TCtrlConfigForm::OnMenuUnitsHistoryClick);
-    UnitHistoryCommand->setObjectName(QStringLiteral("UnitHistory"));
-
-    Help = menuBar()->addMenu(QStringLiteral("&Pomocník"));
-    Help->setObjectName(QStringLiteral("Help"));
-    About = Help->addAction(QStringLiteral("&O programe"), this,
-                            &TCtrlConfigForm::OnMenuHelpAboutClick);
-    About->setObjectName(QStringLiteral("About"));
+QAction *TCtrlConfigForm::Command(QStringView name) const
+{
+    return commands.value(name.toString());
 }
 
 void TCtrlConfigForm::Activate()
@@ -546,11 +500,9 @@ void TCtrlConfigForm::ShareMenuKeys(QWidget *window)
 {
     // The site's windows beside this one take the menus' keys too: Ctrl+E sets for the rows
     // selected there, Ctrl+Shift+W writes and Ctrl+S saves wherever the user is.
-    for (const QMenu *menu : {File, Units}) {
-        for (QAction *action : menu->actions()) {
-            if (!action->shortcut().isEmpty())
-                window->addAction(action);
-        }
+    for (const WindowCommand &row : Commands()) {
+        if (row.menu != WindowCommand::HelpMenu && row.key.key() != Qt::Key_unknown)
+            window->addAction(Command(row.name));
     }
 }
 

@@ -4,11 +4,13 @@
 #include "SiteCheckWindow.h"
 #include "SiteTableWindow.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <span>
 
 class QAction;
 class QDragEnterEvent;
@@ -25,6 +27,7 @@ class TControllersFrame;
 class TCtrlConfigThread;
 class TCtrlDataFrame;
 class TSiteJobs;
+struct WindowCommand;
 
 // The program's main window: the menu, the scrolling client area holding the controller list on
 // the left and the configuration editor on the right, and the close prompt.
@@ -88,6 +91,8 @@ public:
     RoutingMapWindow *RoutingMap() const { return routingMap; }
     // The window of the site's check when it has been opened.
     TSiteCheckWindow *SiteCheck() const { return siteCheck; }
+    // A command of the menus by its objectName; null for none.
+    QAction *Command(QStringView name) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -102,8 +107,12 @@ private:
     void OnDestroy();
     void ShowFileName(const QString &path);
     void OnJobRunning(bool running);
-    void EnableUnitCommands();
+    void EnableCommands();
+    // The menus' commands, a row each.
+    static std::span<const WindowCommand> Commands();
     void BuildMenu();
+    // The windows that show the site beside this one, those that have been opened.
+    QList<QWidget *> SiteWindows() const;
     void ScrollBy(bool horizontal, int notches);
     // Takes what was typed into the window's edit, also when another window (the table) has the
     // focus; false when the edit refused it.
@@ -116,30 +125,9 @@ private:
     QWidget *clientArea;
     TControllersFrame *ControllersFrame;
     TCtrlDataFrame *CtrlDataFrame;
-    QMenu *File;
-    QMenu *Units;
-    QAction *FindUnits;
-    QAction *ReadAll;
-    QAction *WriteAllChanges;
-    QAction *SetTimeAll;
-    QAction *CompareUnit;
-    QAction *UnitHistoryCommand;
-    QAction *SiteTableCommand;
-    QAction *SetForSelected;
-    QAction *RoutingMapCommand;
-    QAction *CheckSiteCommand;
-    QMenu *Help;
-    QAction *Open;
-    QAction *Save;
-    QAction *SaveAs;
-    QAction *Print;
-    QAction *PrintPreview;
-    QAction *ExportPdf;
-    QAction *ExportTable;
-    QAction *ImportTable;
-    QMenu *Recent;
-    QAction *Exit;
-    QAction *About;
+    // The commands of the menus by their objectName (Commands() has their rows).
+    QHash<QString, QAction *> commands;
+    QMenu *Recent = nullptr;
 
     std::unique_ptr<TCtrlConfigThread> worker;
     std::unique_ptr<SiteModel> site;

@@ -4,6 +4,7 @@
 #include "ErrorDlg.h"
 #include "FileDialogs.h"
 #include "SiteModel.h"
+#include "UnitFields.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <memory>
 
 namespace {
 
@@ -136,6 +139,47 @@ private Q_SLOTS:
                 used.insert(letter);
             }
         }
+    }
+    // With no unit in the list the commands that work on units are not offered; those that
+    // bring units in or show the site are.
+    void unitCommandsWaitForAUnit()
+    {
+        TCtrlConfigForm form;
+        const QStringList onUnits{"ReadAll",     "WriteAllChanges", "SetTimeAll",
+                                  "CompareUnit", "SetForSelected",  "UnitHistory"};
+        const QStringList always{"Open",       "FindUnits", "SiteTable", "CheckSite",
+                                 "RoutingMap", "Exit",      "About"};
+        for (const QString &name : onUnits)
+            QVERIFY2(!form.Command(name)->isEnabled(), qPrintable(name));
+        for (const QString &name : always)
+            QVERIFY2(form.Command(name)->isEnabled(), qPrintable(name));
+        QVERIFY(form.Site()
+                    .SetFields({{0, QStringLiteral("ip_address"), QStringLiteral("127.0.0.1")}},
+                               AssignedSlots::Any)
+                    .Ok());
+        for (const QString &name : onUnits)
+            QVERIFY2(form.Command(name)->isEnabled(), qPrintable(name));
+    }
+    // The site's windows take the keys of the file and unit commands, and go before the site
+    // does when the window closes.
+    void siteWindowsShareKeysAndGoFirst()
+    {
+        auto form = std::make_unique<TCtrlConfigForm>();
+        form->Command(u"SiteTable")->trigger();
+        form->Command(u"RoutingMap")->trigger();
+        QList<QWidget *> windows{form->SiteTable(), form->RoutingMap()};
+        for (QWidget *window : windows) {
+            QVERIFY(window);
+            for (const char *menu : {"File", "Units"}) {
+                for (QAction *action : form->findChild<QMenu *>(menu)->actions()) {
+                    if (!action->shortcut().isEmpty())
+                        QVERIFY2(window->actions().contains(action), qPrintable(action->text()));
+                }
+            }
+        }
+        const QPointer<QWidget> map = form->RoutingMap();
+        form.reset();
+        QVERIFY(!map);
     }
     void menuHasCaptionsAndShortcuts()
     {
