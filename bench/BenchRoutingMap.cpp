@@ -7,6 +7,7 @@
 
 #include "BenchMedian.h"
 #include "ControllersConfig.h"
+#include "EventLoopStall.h"
 #include "IpAddressText.h"
 #include "RouteSource.h"
 #include "RoutingLayoutWorker.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int TimerMs = 5;
 constexpr int Entries = 16;
 
 QString OwnAddress(int slot)
@@ -90,17 +90,7 @@ int main(int argc, char **argv)
     RoutingMapWindow window(site);
     bool givenUp = false;
     QObject::connect(&window.Layouts(), &RoutingLayoutWorker::GivenUp, [&] { givenUp = true; });
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
+    EventLoopStall stall;
     const auto shownName = [&window] {
         for (const RoutingNode &node : window.Graph().nodes) {
             if (node.slot == 0)
@@ -111,7 +101,7 @@ int main(int argc, char **argv)
     std::vector<double> shown;
     window.show();
     QCoreApplication::processEvents();
-    tick.start(TimerMs);
+    stall.Restart();
     for (int round = 0; round <= rounds && !givenUp; ++round) {
         const QString name = QStringLiteral("Hala %1").arg(round);
         {
@@ -120,13 +110,12 @@ int main(int argc, char **argv)
         }
         QElapsedTimer took;
         took.start();
-        last = clock.nsecsElapsed();
         site.RecordChanged(0);
         while (shownName() != name && !givenUp)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         // The first round opens the window: its stall is not the layout's.
         if (round == 0)
-            longest = 0;
+            stall.Restart();
         else
             shown.push_back(double(took.nsecsElapsed()) / 1e6);
     }
@@ -136,7 +125,6 @@ int main(int argc, char **argv)
         return 0;
     }
     std::printf("window, site change to map shown, median of %d: %.0f ms\n", rounds, Median(shown));
-    std::printf("window event loop longest stall while laid out: %.1f ms\n",
-                std::max(0.0, double(longest) / 1e6 - TimerMs));
+    std::printf("window event loop longest stall while laid out: %.1f ms\n", stall.LongestMs());
     return 0;
 }

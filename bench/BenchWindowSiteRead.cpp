@@ -8,6 +8,7 @@
 #include "ControllersConfig.h"
 #include "ControllersFrame.h"
 #include "CtrlConfigForm.h"
+#include "EventLoopStall.h"
 #include "LumivarApplication.h"
 #include "SiteJobs.h"
 #include "SiteModel.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int Units = 64;
 constexpr int Rounds = 20;
-constexpr int TimerMs = 5;
 constexpr quint16 Port = 50400;
 
 void Wait(int ms)
@@ -60,26 +60,6 @@ double ResidentMb()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0
                              : -1;
 #endif
-}
-
-// Measures the largest gap of a TimerMs timer beyond its interval while `until` is false.
-template <typename Until> double LongestStallMs(Until until)
-{
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    tick.start(TimerMs);
-    while (!until())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return std::max(0.0, double(longest) / 1e6 - TimerMs);
 }
 
 } // namespace

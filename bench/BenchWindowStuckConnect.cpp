@@ -6,6 +6,7 @@
 #include "ControllersFrame.h"
 #include "CtrlConfigForm.h"
 #include "ErrorDlg.h"
+#include "EventLoopStall.h"
 #include "LinkTimeouts.h"
 #include "LumivarApplication.h"
 #include "StuckListener.h"
@@ -19,11 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-constexpr int TimerMs = 5;
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -47,28 +44,17 @@ int main(int argc, char *argv[])
         ->setText(QString::number(unreachable.Port()));
     const QListView *list = window.findChild<QListView *>(QStringLiteral("ListBoxControllerList"));
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    tick.start(TimerMs);
+    EventLoopStall stall;
+    stall.Restart();
     QTimer::singleShot(
         50, [&] { window.findChild<QPushButton *>(QStringLiteral("ButtonAddRead"))->click(); });
     // The list is locked from the hand-over until the job's end step.
-    while (clock.elapsed() < 100 || !list->isEnabled())
+    while (stall.ElapsedMs() < 100 || !list->isEnabled())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double tookMs = double(clock.nsecsElapsed()) / 1e6 - 50;
+    const double tookMs = double(stall.ElapsedMs()) - 50;
 
     std::printf("job ended after: %.0f ms\n", tookMs);
-    std::printf("event loop longest stall while connecting: %.1f ms\n",
-                std::max(0.0, double(longest) / 1e6 - TimerMs));
+    std::printf("event loop longest stall while connecting: %.1f ms\n", stall.LongestMs());
     std::printf("connect limit: %d ms\n", LinkTimeouts{}.ConnectMs);
     return 0;
 }
