@@ -30,6 +30,7 @@ QString SiteHistory::IdentityAt(const QString &host) const
 
 void SiteHistory::AskPriorReads(QList<BatchUnit> &units)
 {
+    const UnitHistory::KeptOpen open(history);
     for (BatchUnit &unit : units) {
         const SectionSet sections = SectionsOfWriteJobs(unit.jobs);
         if (sections != 0 &&
@@ -41,6 +42,7 @@ void SiteHistory::AskPriorReads(QList<BatchUnit> &units)
 void SiteHistory::RecordPriorReads(const QList<BatchUnitStatus> &units,
                                    const QList<ControllerRecord> &priors)
 {
+    const UnitHistory::KeptOpen open(history);
     for (qsizetype i = 0; i < units.size() && i < priors.size(); ++i) {
         const BatchUnitStatus &unit = units[i];
         const SectionSet sections =
@@ -79,33 +81,30 @@ void SiteHistory::ReadBeforeWrite(int job, const ControllerRecord &held, unsigne
 void SiteHistory::OnJobsApplied(const QList<UnitJobsEnded> &units)
 {
     QString message = std::exchange(pendingMessage, QString());
-    bool failed = false;
+    // All of a site-wide job's units through one opening of the history: the window waits for it.
+    QList<UnitSnapshot> snapshots;
     for (const UnitJobsEnded &ended : units) {
         const int slot = site.SlotOf(ended.unit);
         if (slot < 0)
             continue;
         const ControllerRecord &record = site.Record(slot);
         for (const JobOutcome &outcome : ended.applied) {
-            // After one failure the rest would only wait out the same lock again.
-            if (failed)
-                break;
-            HistoryResult result;
             if (outcome.job == JobReadAll && outcome.Succeeded()) {
-                result = history.Record(TakeSnapshot(
-                    record, SectionsOfWire(outcome.sectionsReadWhole), SnapshotKind::Read,
-                    record.ip_address.Text(), record.ip_port, site.FileName()));
+                snapshots.append(TakeSnapshot(record, SectionsOfWire(outcome.sectionsReadWhole),
+                                              SnapshotKind::Read, record.ip_address.Text(),
+                                              record.ip_port, site.FileName()));
             } else if (outcome.check == JobOutcome::WriteCheck::Verified) {
                 const SectionSet sections = SectionsOfWriteJobs({outcome.job});
-                result = history.Record(TakeSnapshot(
+                snapshots.append(TakeSnapshot(
                     AsUnitKeepsIt(record, WireSectionsOf(sections)), sections, SnapshotKind::Write,
                     record.ip_address.Text(), record.ip_port, site.FileName()));
-            } else {
-                continue;
             }
-            failed = !result.recorded;
-            if (message.isEmpty())
-                message = result.message;
         }
+    }
+    if (!snapshots.isEmpty()) {
+        const HistoryResult result = history.RecordAll(snapshots);
+        if (message.isEmpty())
+            message = result.message;
     }
     if (!message.isEmpty())
         Q_EMIT NotRecorded(message);

@@ -71,9 +71,26 @@ public:
     Private(const QString &path, int busyTimeoutMs) : db(path, busyTimeoutMs) {}
 
     void RecordIn(const UnitSnapshot &snapshot);
+    void CloseUnlessKept()
+    {
+        if (keptOpen == 0)
+            db.Close();
+    }
 
     HistoryDatabase db;
+    int keptOpen = 0; // KeptOpen objects alive
 };
+
+UnitHistory::KeptOpen::KeptOpen(UnitHistory &history) : history(history)
+{
+    ++history.d->keptOpen;
+}
+
+UnitHistory::KeptOpen::~KeptOpen()
+{
+    --history.d->keptOpen;
+    history.d->CloseUnlessKept();
+}
 
 void UnitHistory::Private::RecordIn(const UnitSnapshot &snapshot)
 {
@@ -222,11 +239,16 @@ const QString &UnitHistory::Path() const
 
 HistoryResult UnitHistory::Record(const UnitSnapshot &snapshot)
 {
+    return RecordAll({snapshot});
+}
+
+HistoryResult UnitHistory::RecordAll(const QList<UnitSnapshot> &snapshots)
+{
     // No connection stays open between calls: SQLite's locks belong to the process and any
     // close of the file in it (a file dialog listing the folder) drops them, after which
     // another program takes the journal for abandoned and removes it.
     HistoryDatabase &db = d->db;
-    const auto closeAfter = qScopeGuard([&db] { db.Close(); });
+    const auto closeAfter = qScopeGuard([this] { d->CloseUnlessKept(); });
     HistoryResult result;
     const auto withNotice = [&db](const QString &message) {
         const QString notice = db.TakeNotice();
@@ -237,32 +259,35 @@ HistoryResult UnitHistory::Record(const UnitSnapshot &snapshot)
         result.message = withNotice(NotRecorded(reason));
         return result;
     }
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    bool reopened = false;
+    for (qsizetype next = 0; next < snapshots.size();) {
         try {
             db.Exec(QStringLiteral("BEGIN IMMEDIATE"));
             try {
-                d->RecordIn(snapshot);
+                d->RecordIn(snapshots[next]);
                 db.Exec(QStringLiteral("COMMIT"));
             } catch (const HistoryFailure &) {
                 db.Rollback();
                 throw;
             }
-            result.recorded = true;
-            result.message = withNotice(QString());
-            return result;
+            ++next;
         } catch (const HistoryFailure &failure) {
             // Damage found only now: set the file aside and record into a new one, once.
-            if (attempt == 0 && HistoryDatabase::IsDamage(failure.error)) {
-                const QString reopened = db.ReopenDamaged();
-                if (reopened.isEmpty())
+            if (!reopened && HistoryDatabase::IsDamage(failure.error)) {
+                reopened = true;
+                const QString reason = db.ReopenDamaged();
+                if (reason.isEmpty())
                     continue;
-                result.message = withNotice(NotRecorded(reopened));
+                result.message = withNotice(NotRecorded(reason));
                 return result;
             }
+            // After one failure the rest would only wait out the same lock again.
             result.message = withNotice(NotRecorded(HistoryDatabase::Reason(failure.error)));
             return result;
         }
     }
+    result.recorded = true;
+    result.message = withNotice(QString());
     return result;
 }
 
@@ -270,7 +295,7 @@ bool UnitHistory::HoldsCurrent(const QString &host, quint16 port, const QString 
                                SectionSet sections)
 {
     HistoryDatabase &db = d->db;
-    const auto closeAfter = qScopeGuard([&db] { db.Close(); });
+    const auto closeAfter = qScopeGuard([this] { d->CloseUnlessKept(); });
     if (!db.Open().isEmpty())
         return false;
     try {
@@ -294,7 +319,7 @@ bool UnitHistory::HoldsCurrent(const QString &host, quint16 port, const QString 
 QList<HistoryVersion> UnitHistory::Versions(const QString &host, quint16 port, QString *error)
 {
     HistoryDatabase &db = d->db;
-    const auto closeAfter = qScopeGuard([&db] { db.Close(); });
+    const auto closeAfter = qScopeGuard([this] { d->CloseUnlessKept(); });
     QList<HistoryVersion> versions;
     const QString reason = db.Open();
     const QString notice = db.TakeNotice();
@@ -340,7 +365,7 @@ QList<HistoryVersion> UnitHistory::Versions(const QString &host, quint16 port, Q
 std::optional<UnitSnapshot> UnitHistory::Version(qint64 id, QString *error)
 {
     HistoryDatabase &db = d->db;
-    const auto closeAfter = qScopeGuard([&db] { db.Close(); });
+    const auto closeAfter = qScopeGuard([this] { d->CloseUnlessKept(); });
     const QString reason = db.Open();
     db.TakeNotice();
     if (!reason.isEmpty()) {

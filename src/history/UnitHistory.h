@@ -70,6 +70,9 @@ public:
     // Adds the snapshot as the unit's newest version, unless the unit's fields are what the
     // history holds already: then only that version's last-seen time moves.
     HistoryResult Record(const UnitSnapshot &snapshot);
+    // Records each snapshot so, in order, through one opening of the database (a transaction
+    // each); stops at the first that fails.
+    HistoryResult RecordAll(const QList<UnitSnapshot> &snapshots);
 
     // Whether the history knows what the unit holds in `sections`: each was recorded for it in
     // a chain of its reads and writes, each within KnownForMs of the one before, the last within
@@ -82,6 +85,19 @@ public:
     QList<HistoryVersion> Versions(const QString &host, quint16 port, QString *error = nullptr);
     // A version with its fields, and its unit's address and port.
     std::optional<UnitSnapshot> Version(qint64 id, QString *error = nullptr);
+
+    // Keeps the connection open from one call to the next while it lives, for a loop over many
+    // units that runs to its end with nothing else in between (no dialog, no event loop).
+    class KeptOpen
+    {
+    public:
+        explicit KeptOpen(UnitHistory &history);
+        ~KeptOpen();
+        Q_DISABLE_COPY_MOVE(KeptOpen)
+
+    private:
+        UnitHistory &history;
+    };
 
 private:
     class Private;

@@ -58,6 +58,7 @@ void CliHistoryRecorder::RecordReads(const TControllersConfig &store,
                                      const QList<BatchUnitStatus> &results,
                                      const QList<ControllerRecord> &records)
 {
+    const UnitHistory::KeptOpen open(history);
     for (qsizetype i = 0; i < results.size(); ++i) {
         const BatchUnitStatus &result = results[i];
         if (result.state != BatchUnitState::Done || result.outcomes.isEmpty())
@@ -75,6 +76,7 @@ void CliHistoryRecorder::RecordReads(const TControllersConfig &store,
 void CliHistoryRecorder::RecordWrites(const TControllersConfig &store,
                                       const QList<BatchUnitStatus> &results)
 {
+    const UnitHistory::KeptOpen open(history);
     for (const BatchUnitStatus &result : results) {
         for (const JobOutcome &outcome : result.outcomes) {
             if (outcome.check != JobOutcome::WriteCheck::Verified)
@@ -90,6 +92,7 @@ void CliHistoryRecorder::RecordWrites(const TControllersConfig &store,
 
 void CliHistoryRecorder::AskPriorReads(const TControllersConfig &store, QList<BatchUnit> &units)
 {
+    const UnitHistory::KeptOpen open(history);
     if (failed)
         return;
     for (BatchUnit &unit : units) {
@@ -105,6 +108,7 @@ void CliHistoryRecorder::RecordPriorReads(const TControllersConfig &store,
                                           const QList<BatchUnitStatus> &results,
                                           const QList<ControllerRecord> &priors)
 {
+    const UnitHistory::KeptOpen open(history);
     for (qsizetype i = 0; i < results.size() && i < priors.size(); ++i) {
         const BatchUnitStatus &result = results[i];
         if (result.unit.priorRead == 0)
