@@ -558,6 +558,17 @@ void TestUnitHistory::readOnlyOnceIsWrittenAgain()
         runAs = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
                             QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
     }
+#else
+    {
+        // Windows binds everyone by a file's read-only mark; Wine run by the superuser does not.
+        const QString probe = folder.filePath(QStringLiteral("probe"));
+        QFile file(probe);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::setPermissions(probe, QFileDevice::ReadOwner));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+            QSKIP("a read-only file can be written here (Wine run by the superuser)");
+    }
 #endif
     const QByteArray told = OtherProgram(QStringLiteral("read-only|") + path, runAs);
     QVERIFY2(told.startsWith("101 "), told.constData());
