@@ -10,6 +10,7 @@
 #include "EventLoopStall.h"
 #include "IpAddressText.h"
 #include "RouteSource.h"
+#include "RoutedSite.h"
 #include "RoutingLayoutWorker.h"
 #include "RoutingMapDrawing.h"
 #include "RoutingMapView.h"
@@ -32,31 +33,6 @@ namespace {
 
 constexpr int Entries = 16;
 
-QString OwnAddress(int slot)
-{
-    return QStringLiteral("10.0.%1.%2").arg(slot / 200).arg(slot % 200 + 1);
-}
-
-void FillSite(TControllersConfig &store)
-{
-    constexpr int Units = TControllersConfig::SlotCount;
-    for (int slot = 0; slot < Units; ++slot) {
-        const ScopedCurrentSlot current(store, slot);
-        store.set_location(QStringLiteral("Jednotka %1 – hala B").arg(slot));
-        store.set_ip_address(QStringLiteral("127.0.0.%1").arg(slot + 1));
-        store.set_ip_port(DefaultUnitPort);
-        store.set_cu_ip_addr_plain(OwnAddress(slot));
-        for (int k = 0; k < Entries; ++k) {
-            const int to = (slot + k + 1) % Units;
-            store.set_router_address(k, {PackedIp(OwnAddress(to)), UnitMessagePort, quint8(to), 0});
-        }
-        for (int source = 0; source < RouteSourceCount; ++source)
-            store.set_router_routes(source, source < RouteSource::ShownCount
-                                                ? quint16(1u << (source % UnitTableSize))
-                                                : 0);
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,7 +42,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
     SiteModel site;
-    FillSite(site.Store());
+    FillRoutedSite(site.Store(), Entries);
     const RoutingGraph graph = BuildRoutingGraph(site.Store());
     std::printf("units: %lld, arrows: %lld\n", qlonglong(graph.nodes.size()),
                 qlonglong(graph.arrows.size()));

@@ -7,6 +7,7 @@
 #include "ControllersConfig.h"
 #include "IpAddressText.h"
 #include "RouteSource.h"
+#include "RoutedSite.h"
 #include "ScopedCurrentSlot.h"
 #include "SiteCheck.h"
 #include "UnitPort.h"
@@ -23,31 +24,14 @@
 
 namespace {
 
-QString OwnAddress(int slot)
-{
-    return QStringLiteral("10.0.%1.%2").arg(slot / 200).arg(slot % 200 + 1);
-}
-
 void FillSite(TControllersConfig &store)
 {
-    constexpr int Units = TControllersConfig::SlotCount;
-    for (int slot = 0; slot < Units; ++slot) {
+    FillRoutedSite(store);
+    for (int slot = 0; slot < TControllersConfig::SlotCount; ++slot) {
         const ScopedCurrentSlot current(store, slot);
-        store.set_location(QStringLiteral("Jednotka %1 – hala B").arg(slot));
-        store.set_ip_address(QStringLiteral("127.0.0.%1").arg(slot + 1));
-        store.set_ip_port(DefaultUnitPort);
-        store.set_cu_ip_addr_plain(OwnAddress(slot));
         store.set_mask(u"255.255.255.0");
         store.set_gateway(u"10.0.0.254");
         store.set_dns(u"10.0.0.254");
-        for (int k = 0; k < UnitTableSize; ++k) {
-            const int to = (slot + k + 1) % Units;
-            store.set_router_address(k, {PackedIp(OwnAddress(to)), UnitMessagePort, quint8(to), 0});
-        }
-        for (int source = 0; source < RouteSourceCount; ++source)
-            store.set_router_routes(source, source < RouteSource::ShownCount
-                                                ? quint16(1u << (source % UnitTableSize))
-                                                : 0);
         store.set_server_enebled(1);
         store.set_server_name(u"sk.pool.ntp.org");
         store.set_dst_dlt_change(1);
